@@ -1,0 +1,78 @@
+#pragma once
+#include <functional>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+namespace eng {
+
+// A component with a lifecycle: Awake, OnEnable, Start, Update, OnDisable, OnDestroy,
+// routines and delayed calls.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    Behaviour(const Behaviour& other) : Component(other), enabled_(other.enabled_) {}
+    ~Behaviour() override = default;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Runs the routine at once up to its first suspension; the runtime resumes it later.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
+
+    // Calls the method after the delay in game-clock seconds.
+    template <class T>
+    void Invoke(void (T::*method)(), float delay) {
+        T* self = static_cast<T*>(this);
+        InvokeCall([self, method] { (self->*method)(); }, delay, -1.0f, MethodKey(method));
+    }
+    template <class T>
+    void InvokeRepeating(void (T::*method)(), float delay, float interval) {
+        T* self = static_cast<T*>(this);
+        InvokeCall([self, method] { (self->*method)(); }, delay, interval, MethodKey(method));
+    }
+    template <class T>
+    void CancelInvoke(void (T::*method)()) {
+        CancelInvokeKey(MethodKey(method));
+    }
+    template <class T>
+    bool IsInvoking(void (T::*method)()) const {
+        return IsInvokingKey(MethodKey(method));
+    }
+    void CancelInvoke();
+    bool IsInvoking() const;
+
+private:
+    friend class Runtime;
+    friend class GameObject;
+    template <class M>
+    static std::uint64_t MethodKey(M method) {
+        // A stable key for "the same method" without comparing member pointers directly.
+        unsigned char bytes[sizeof(M)];
+        __builtin_memcpy(bytes, &method, sizeof(M));
+        std::uint64_t h = 1469598103934665603ull;
+        for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+        return h;
+    }
+    void InvokeCall(std::function<void()> call, float delay, float interval, std::uint64_t key);
+    void CancelInvokeKey(std::uint64_t key);
+    bool IsInvokingKey(std::uint64_t key) const;
+
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
+    bool registered_ = false;
+};
+
+}  // namespace eng

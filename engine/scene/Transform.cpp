@@ -1,0 +1,204 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+
+namespace eng {
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject().parent_;
+    return p ? &p->transform() : nullptr;
+}
+
+Vector3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 pos) {
+    const Transform* p = parent();
+    localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
+}
+
+Quaternion Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    const Transform* p = parent();
+    localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * q : q).normalized();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    const Transform* p = parent();
+    return p ? p->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::TransformPoint(Vector3 pt) const {
+    Vector3 v = localRotation_ * Vector3::Scale(localScale_, pt) + localPosition_;
+    const Transform* p = parent();
+    return p ? p->TransformPoint(v) : v;
+}
+
+static Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 pt) const {
+    const Transform* p = parent();
+    Vector3 inParent = p ? p->InverseTransformPoint(pt) : pt;
+    return SafeDivide(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+Vector3 Transform::TransformVector(Vector3 v) const {
+    Vector3 w = localRotation_ * Vector3::Scale(localScale_, v);
+    const Transform* p = parent();
+    return p ? p->TransformVector(w) : w;
+}
+
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+    const Transform* p = parent();
+    Vector3 inParent = p ? p->InverseTransformVector(v) : v;
+    return SafeDivide(Quaternion::Inverse(localRotation_) * inParent, localScale_);
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+    Vector3 dir = target - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+void Transform::Translate(Vector3 delta, Space space) {
+    if (space == Space::Self) delta = TransformDirection(delta);
+    SetPosition(position() + delta);
+}
+
+void Transform::Rotate(Vector3 eulerDeg, Space space) {
+    Quaternion q = Quaternion::Euler(eulerDeg);
+    if (space == Space::Self)
+        localRotation_ = (localRotation_ * q).normalized();
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float deg) {
+    Quaternion q = Quaternion::AngleAxis(deg, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+int Transform::childCount() const { return int(gameObject().children_.size()); }
+
+Transform& Transform::GetChild(int index) const {
+    return gameObject().children_.at(std::size_t(index))->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+    GameObject& g = gameObject();
+    auto& list = g.parent_ ? g.parent_->children_ : g.scene_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &g) return int(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject& g = gameObject();
+    auto& list = g.parent_ ? g.parent_->children_ : g.scene_->roots_;
+    int from = GetSiblingIndex();
+    if (from < 0) return;
+    int to = std::clamp(index, 0, int(list.size()) - 1);
+    std::unique_ptr<GameObject> owned = std::move(list[std::size_t(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(owned));
+}
+
+void SetSceneRecursive(GameObject& g, Scene* scene);
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject& g = gameObject();
+    GameObject* np = newParent ? &newParent->gameObject() : nullptr;
+    if (np == g.parent_) return;
+    for (GameObject* a = np; a; a = a->parent_) {
+        if (a == &g) {
+            Log::Error("Can't make '" + g.name() + "' a child of its own descendant");
+            return;
+        }
+    }
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+
+    auto& from = g.parent_ ? g.parent_->children_ : g.scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &g; });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.erase(it);
+    Scene* scene = np ? np->scene_ : &Runtime::Current().activeScene();
+    (np ? np->children_ : scene->roots_).push_back(std::move(owned));
+    g.parent_ = np;
+    SetSceneRecursive(g, scene);
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 ps = np ? np->transform().lossyScale() : Vector3::one();
+        localScale_ = SafeDivide(worldScale, ps);
+    }
+    g.RefreshActive(np ? np->activeInHierarchy() : true);
+}
+
+void SetSceneRecursive(GameObject& g, Scene* scene) {
+    g.scene_ = scene;
+    Transform& t = g.transform();
+    for (int i = 0; i < t.childCount(); ++i) SetSceneRecursive(t.GetChild(i).gameObject(), scene);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (int i = 0; i < cur->childCount(); ++i) {
+            if (cur->GetChild(i).gameObject().name() == part) {
+                next = &cur->GetChild(i);
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+Transform& Transform::root() const {
+    const Transform* t = this;
+    while (t->parent()) t = t->parent();
+    return const_cast<Transform&>(*t);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
+}  // namespace eng

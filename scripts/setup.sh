@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Metro Cab needs to build, test and play.
+# Idempotent: only missing packages are installed. Runs apt as root directly,
+# otherwise through sudo. Pass --web to also install the web toolchain.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libglfw3-dev libgl-dev libopenal-dev libopenal1
+  libcurl4-openssl-dev nlohmann-json3-dev libstb-dev
+  fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri libglx-mesa0
+)
+for arg in "$@"; do
+  case "$arg" in
+    --web) packages+=(emscripten) ;;
+    -h|--help) echo "usage: scripts/setup.sh [--web]"; exit 0 ;;
+    *) echo "setup.sh: unknown option '$arg' (try --help)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup.sh: need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
+echo "setup.sh: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
