@@ -1,0 +1,76 @@
+#include "engine/platform/Telemetry.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Time.h"
+
+namespace eng {
+
+void JsonLinesSink::AppendEscaped(std::string& out, std::string_view text) {
+    out += '"';
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 15];
+                } else {
+                    out += ch;  // UTF-8 passes through unchanged
+                }
+        }
+    }
+    out += '"';
+}
+
+void JsonLinesSink::AppendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // Rounded to 4 decimals and trailing zeros dropped: stable and readable.
+    double rounded = std::round(value * 10000.0) / 10000.0;
+    if (rounded == 0.0) rounded = 0.0;  // no "-0"
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof(buf), rounded, std::chars_format::fixed, 4);
+    char* end = res.ptr;
+    while (end > buf && end[-1] == '0') --end;
+    if (end > buf && end[-1] == '.') --end;
+    out.append(buf, end);
+}
+
+void JsonLinesSink::Write(std::string_view type, std::span<const TelemetryField> fields) {
+    line_.clear();
+    line_ += "{\"t\":";
+    AppendNumber(line_, Time::timeAsDouble());
+    line_ += ",\"frame\":";
+    line_ += std::to_string(Time::frameCount());
+    line_ += ",\"type\":";
+    AppendEscaped(line_, type);
+    for (const TelemetryField& f : fields) {
+        line_ += ',';
+        AppendEscaped(line_, f.key);
+        line_ += ':';
+        if (auto* i = std::get_if<std::int64_t>(&f.value)) {
+            line_ += std::to_string(*i);
+        } else if (auto* d = std::get_if<double>(&f.value)) {
+            AppendNumber(line_, *d);
+        } else if (auto* b = std::get_if<bool>(&f.value)) {
+            line_ += *b ? "true" : "false";
+        } else {
+            AppendEscaped(line_, std::get<std::string_view>(f.value));
+        }
+    }
+    line_ += '}';
+    writer_(context_, line_);
+}
+
+}  // namespace eng
