@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace eng {
@@ -14,8 +15,8 @@ struct TelemetryField {
     std::string_view key;
     Value value;
 
-    TelemetryField(std::string_view k, int v) : key(k), value(std::int64_t(v)) {}
-    TelemetryField(std::string_view k, std::int64_t v) : key(k), value(v) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    TelemetryField(std::string_view k, I v) : key(k), value(std::int64_t(v)) {}
     TelemetryField(std::string_view k, double v) : key(k), value(v) {}
     TelemetryField(std::string_view k, float v) : key(k), value(double(v)) {}
     TelemetryField(std::string_view k, bool v) : key(k), value(v) {}

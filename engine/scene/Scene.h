@@ -12,7 +12,7 @@ class GameObject;
 // A loaded scene: the root objects it owns, in order.
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

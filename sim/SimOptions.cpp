@@ -1,0 +1,106 @@
+#include "sim/SimOptions.h"
+
+#include "app/CommandLine.h"
+
+namespace metro {
+
+const char* SimUsage() {
+    return "usage: metrocab-sim (--level N | --line N) [options]\n"
+           "Runs a ride without a window, frames as fast as the machine allows,\n"
+           "and writes what happens as JSON lines.\n"
+           "\n"
+           "  --level N            mission N (1-10) on line 1\n"
+           "  --line N             free ride on line N\n"
+           "  --driver D           autopilot (default), script or idle\n"
+           "  --script FILE        commands for --driver script: '<seconds> <command> [value]'\n"
+           "  --seed N             seed of the game's random draws (default 1)\n"
+           "  --max-seconds S      stop after S game-clock seconds (default 1800)\n"
+           "  --events FILE|-      where the JSON lines go (default -, standard output)\n"
+           "  --save DIR           use the preference store in DIR (default: a fresh one in memory)\n"
+           "  --data DIR           read rails and lines from DIR (default: the built-in data/)\n"
+           "  --pref KEY=VALUE     seed the preference store first; repeatable\n"
+           "  --scene NAME         run a registered scene instead of a ride (engine checks)\n"
+           "autopilot:\n"
+           "  --stop-offset M      come to rest M metres before the stop sign (negative: past it)\n"
+           "  --skip-stops         drive through stations\n"
+           "  --cruise KMH         top speed to hold between stations\n"
+           "  --obey-signals yes|no, --obey-limits yes|no, --doors yes|no\n"
+           "  --help               this text\n";
+}
+
+ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
+    CommandLine cl(argc, argv, "metrocab-sim");
+    while (!cl.done()) {
+        std::string_view a = cl.Next();
+        if (a == "--help" || a == "-h") return ParseResult::Help;
+        if (a == "--level") {
+            if (auto v = cl.Integer(a, 1, 10)) o.level = int(*v);
+        } else if (a == "--line") {
+            if (auto v = cl.Integer(a, 1, 1000)) o.line = int(*v);
+        } else if (a == "--scene") {
+            if (auto v = cl.Value(a)) o.scene = *v;
+        } else if (a == "--driver") {
+            if (auto v = cl.Value(a)) {
+                if (*v == "autopilot") o.driver = SimDriver::Autopilot;
+                else if (*v == "script") o.driver = SimDriver::Script;
+                else if (*v == "idle") o.driver = SimDriver::Idle;
+                else cl.Fail("option --driver expects autopilot, script or idle, got '" + *v + "'");
+            }
+        } else if (a == "--script") {
+            if (auto v = cl.Value(a)) o.scriptFile = *v;
+        } else if (a == "--seed") {
+            if (auto v = cl.Integer(a, 0, (1LL << 62))) o.seed = std::uint64_t(*v);
+        } else if (a == "--max-seconds") {
+            if (auto v = cl.Real(a, 0.0, 1e7)) o.maxSeconds = *v;
+        } else if (a == "--events") {
+            if (auto v = cl.Value(a)) o.eventsFile = *v;
+        } else if (a == "--save") {
+            if (auto v = cl.Value(a)) o.saveDir = *v;
+        } else if (a == "--data") {
+            if (auto v = cl.Value(a)) o.dataDir = *v;
+        } else if (a == "--pref") {
+            if (auto v = cl.Value(a)) {
+                auto eq = v->rfind('=');
+                long long n = 0;
+                bool ok = eq != std::string::npos && eq > 0;
+                if (ok) {
+                    std::string num = v->substr(eq + 1);
+                    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
+                    ok = ec == std::errc() && p == num.data() + num.size() && !num.empty() && n >= INT32_MIN &&
+                         n <= INT32_MAX;
+                }
+                if (ok)
+                    o.prefs.emplace_back(v->substr(0, eq), int(n));
+                else
+                    cl.Fail("option --pref expects KEY=WHOLE_NUMBER, got '" + *v + "'");
+            }
+        } else if (a == "--stop-offset") {
+            if (auto v = cl.Real(a, -1000.0, 1000.0)) o.stopOffset = *v;
+        } else if (a == "--skip-stops") {
+            o.skipStops = true;
+        } else if (a == "--cruise") {
+            if (auto v = cl.Real(a, 1.0, 1000.0)) o.cruiseKmh = *v;
+        } else if (a == "--obey-signals") {
+            if (auto v = cl.YesNo(a)) o.obeySignals = *v;
+        } else if (a == "--obey-limits") {
+            if (auto v = cl.YesNo(a)) o.obeyLimits = *v;
+        } else if (a == "--doors") {
+            if (auto v = cl.YesNo(a)) o.doors = *v;
+        } else {
+            cl.Unknown(a);
+        }
+    }
+    if (cl.ok()) {
+        int chosen = (o.level > 0) + (o.line > 0) + !o.scene.empty();
+        if (chosen == 0) cl.Fail("say which ride to run: --level N or --line N");
+        else if (chosen > 1) cl.Fail("choose one of --level, --line and --scene");
+        else if (o.driver == SimDriver::Script && o.scriptFile.empty()) cl.Fail("--driver script needs --script FILE");
+    }
+    if (!cl.ok()) {
+        error = cl.error();
+        return ParseResult::Error;
+    }
+    return ParseResult::Run;
+}
+
+}  // namespace metro
