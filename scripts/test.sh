@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds Metro Cab (optimised) and runs every test.
+# Usage: scripts/test.sh [--preset release|dev]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=release
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --preset) preset="${2:?--preset needs release or dev}"; shift 2 ;;
+    -h|--help) echo "usage: scripts/test.sh [--preset release|dev]"; exit 0 ;;
+    *) echo "test.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
+  esac
+done
+scripts/setup.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs"
