@@ -1,0 +1,1 @@
+// Track piece templates: built in this folder.
