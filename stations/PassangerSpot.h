@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Vector3.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
+#include "stations/PassangerNode.h"
+#include "stations/Passenger.h"
+
+namespace metro {
+
+class Door;
+class MainTrain;
+
+// A place on a platform where a small queue of passengers waits. When the doors open the
+// spot picks the train door nearest to it and sends its passengers there one after another.
+class PassangerSpot : public eng::Behaviour {
+public:
+    std::vector<PassangerNode> passangers;  // queue slots in order; the length is the capacity
+    std::shared_ptr<const eng::AnimatorController> anim_controller;
+    std::int32_t current_passanger_in_queue = 0;
+    std::vector<eng::Ref<eng::GameObject>> models;  // passenger figure templates
+    std::int32_t count = 0;                         // passengers at this spot for the coming stop
+    float queue_delay_max = 0.2f;
+
+    std::int32_t MaxCount() const { return std::int32_t(passangers.size()); }
+
+    // Prepares `count` passengers (clamped to 0..MaxCount). Preparing a spot again in the
+    // same ride keeps a single subscription per passenger.
+    void Init(std::int32_t count);
+    // Starts the queue after `delay` seconds of game time.
+    void GoToTrain(MainTrain& train, float delay, bool platform_at_right);
+    eng::Routine cr_delayed_start(eng::Ref<MainTrain> train, float delay, bool platform_at_right);
+    // Starts the queue now, toward the door on the platform side nearest to this spot. A
+    // train without a door on that side takes nobody.
+    void GoToTrain(MainTrain& train, bool platform_at_right);
+    Door* FindNearestDoorInTrain(const MainTrain& train, bool platform_at_right) const;
+    void StartNextPassangerInQueue(Passenger* prev);
+    void OnPassangerFinished(Passenger* sender);
+    // Sends back every waiting passenger that can no longer make it.
+    void OnDoorsClosed();
+
+    // Every boarding at any spot, reported once per passenger. The ride controller
+    // subscribes to award the passenger and remove its figure.
+    static eng::Event<Passenger*>& PassangerEntered();
+};
+
+}  // namespace metro

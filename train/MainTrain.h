@@ -1,0 +1,44 @@
+#pragma once
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+#include "train/Door.h"
+#include "train/Train.h"
+
+namespace metro {
+
+// The head of the player's train: the only piece the route moves. The cars behind it
+// (along `prev`) follow it, and its door operations act on those cars.
+class MainTrain : public Train {
+public:
+    float heigth = 0.0f;  // height of the ride camera above the head's origin
+    float offset = 0.0f;
+    eng::Ref<eng::Transform> camera_watch_point;
+    float min_cam_rotation_speed = 5.0f;   // turning rate at standstill
+    float max_cam_rotation_speed = 20.0f;  // turning rate at top speed
+
+    // Puts the head on `start` facing `look_at` and the whole train straight behind it,
+    // coupled point to point.
+    void Init(const eng::Transform& start, const eng::Transform& look_at);
+    // Moves the head toward the target by at most `speed` (stopping exactly on it), turns
+    // it to the target and settles every car behind it, front to back.
+    void Move(float speed, eng::Transform* target) override;
+
+    // Whole-train door operations: the cars behind the head, first car first.
+    void OpenDoors(bool right) override;
+    void CloseDoors() override;
+    // The per-side close is not overridden: on the head it reaches the head's own doors.
+    using Train::CloseDoors;
+
+    // A new list of the doors on that side of every car behind the head, in chain order.
+    std::vector<eng::Ref<Door>> GetAllDoors(bool right) const;
+    // True while the first right or first left door of the first car is moving.
+    bool DoorsIsAnimating() const;
+
+    // Testing aids, bound to debug buttons.
+    void DoorsTestOpen();
+    void DoorsTestClose();
+};
+
+}  // namespace metro
