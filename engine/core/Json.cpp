@@ -1,0 +1,556 @@
+#include "engine/core/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace eng {
+
+std::string JsonError::ToString() const {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+}
+
+std::string_view Json::TypeName(Type type) {
+    switch (type) {
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "bool";
+        case Type::Number:
+            return "number";
+        case Type::String:
+            return "string";
+        case Type::Array:
+            return "array";
+        case Type::Object:
+            return "object";
+    }
+    return "?";
+}
+
+float Json::AsFloat() const {
+    if (type_ != Type::Number) return 0.0f;
+    if (!string_.empty()) {
+        float f = 0.0f;
+        auto [p, ec] = std::from_chars(string_.data(), string_.data() + string_.size(), f);
+        if (ec == std::errc() && p == string_.data() + string_.size()) return f;
+    }
+    return float(number_);
+}
+
+const std::string& Json::AsString() const {
+    static const std::string empty;
+    return type_ == Type::String ? string_ : empty;
+}
+
+Json& Json::Push(Json value) {
+    if (type_ != Type::Array) *this = Array();
+    items_.push_back(std::move(value));
+    return items_.back();
+}
+
+const Json* Json::Find(std::string_view key) const {
+    if (type_ != Type::Object) return nullptr;
+    for (const Member& m : members_)
+        if (m.first == key) return &m.second;
+    return nullptr;
+}
+
+Json* Json::Find(std::string_view key) {
+    return const_cast<Json*>(static_cast<const Json*>(this)->Find(key));
+}
+
+Json& Json::Set(std::string_view key, Json value) {
+    if (type_ != Type::Object) *this = Object();
+    if (Json* existing = Find(key)) {
+        *existing = std::move(value);
+        return *existing;
+    }
+    members_.emplace_back(std::string(key), std::move(value));
+    return members_.back().second;
+}
+
+std::size_t Json::Size() const {
+    if (type_ == Type::Array) return items_.size();
+    if (type_ == Type::Object) return members_.size();
+    return 0;
+}
+
+bool Json::operator==(const Json& o) const {
+    if (type_ != o.type_) return false;
+    switch (type_) {
+        case Type::Null:
+            return true;
+        case Type::Bool:
+            return bool_ == o.bool_;
+        case Type::Number:
+            // A float equals a number that reads back as that float.
+            if (single_ || o.single_) return AsFloat() == o.AsFloat();
+            return number_ == o.number_;
+        case Type::String:
+            return string_ == o.string_;
+        case Type::Array:
+            return items_ == o.items_;
+        case Type::Object:
+            return members_ == o.members_;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+std::string Json::NumberText(double value, bool single) {
+    if (!std::isfinite(value)) return "null";
+    // Shortest text that reads back as the same value (fixed or exponent form, whichever is
+    // shorter): 12 for twelve, 0.1 for the float nearest a tenth.
+    char buf[64];
+    std::to_chars_result r = single ? std::to_chars(buf, buf + sizeof buf, float(value))
+                                    : std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+class JsonWriter {
+public:
+    std::string out;
+
+    static bool IsScalar(const Json& v) { return !v.IsArray() && !v.IsObject(); }
+    // Short containers of scalars (a point, a small record) read best on one line.
+    static bool Inline(const Json& v) {
+        if (v.Size() > 8) return false;
+        auto flat = [](const Json& c) {
+            if (IsScalar(c)) return true;
+            if (c.Size() > 8) return false;
+            if (c.IsArray()) {
+                for (const Json& e : c.items_)
+                    if (!IsScalar(e)) return false;
+            } else {
+                for (const Json::Member& m : c.members_)
+                    if (!IsScalar(m.second)) return false;
+            }
+            return true;
+        };
+        if (v.IsArray()) {
+            for (const Json& e : v.items_)
+                if (!flat(e)) return false;
+        } else {
+            for (const Json::Member& m : v.members_)
+                if (!flat(m.second)) return false;
+        }
+        return true;
+    }
+
+    void String(const std::string& s) {
+        out += '"';
+        for (unsigned char c : s) {
+            switch (c) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                default:
+                    if (c < 0x20) {
+                        static const char* hex = "0123456789abcdef";
+                        out += "\\u00";
+                        out += hex[c >> 4];
+                        out += hex[c & 15];
+                    } else {
+                        out += char(c);
+                    }
+            }
+        }
+        out += '"';
+    }
+
+    void Newline(int depth) {
+        out += '\n';
+        out.append(std::size_t(depth) * 2, ' ');
+    }
+
+    void Value(const Json& v, int depth, bool oneLine) {
+        switch (v.type_) {
+            case Json::Type::Null:
+                out += "null";
+                return;
+            case Json::Type::Bool:
+                out += v.bool_ ? "true" : "false";
+                return;
+            case Json::Type::Number:
+                out += Json::NumberText(v.number_, v.single_);
+                return;
+            case Json::Type::String:
+                String(v.string_);
+                return;
+            case Json::Type::Array:
+            case Json::Type::Object:
+                break;
+        }
+        bool array = v.IsArray();
+        out += array ? '[' : '{';
+        if (v.Size() == 0) {
+            out += array ? ']' : '}';
+            return;
+        }
+        oneLine = oneLine || Inline(v);
+        std::size_t n = v.Size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0) out += oneLine ? ", " : ",";
+            if (!oneLine) Newline(depth + 1);
+            if (array) {
+                Value(v.items_[i], depth + 1, oneLine);
+            } else {
+                String(v.members_[i].first);
+                out += ": ";
+                Value(v.members_[i].second, depth + 1, oneLine);
+            }
+        }
+        if (!oneLine) Newline(depth);
+        out += array ? ']' : '}';
+    }
+};
+
+std::string Json::Dump() const {
+    JsonWriter w;
+    w.Value(*this, 0, false);
+    w.out += '\n';
+    return std::move(w.out);
+}
+
+// ---------------------------------------------------------------------------------------
+// Parsing
+
+class JsonParser {
+public:
+    JsonParser(std::string_view text, JsonError& error) : text_(text), error_(error) {}
+
+    std::optional<Json> Run() {
+        // A byte order mark is tolerated at the very start.
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+        Json root;
+        if (!Value(root, 0)) return std::nullopt;
+        Space();
+        if (pos_ < text_.size()) {
+            Fail("unexpected text after the value");
+            return std::nullopt;
+        }
+        return root;
+    }
+
+private:
+    static constexpr int kMaxDepth = 256;
+
+    bool Fail(std::string message) { return FailAt(pos_, std::move(message)); }
+    bool FailAt(std::size_t at, std::string message) {
+        int line = 1, column = 1;
+        for (std::size_t i = 0; i < at && i < text_.size(); ++i) {
+            if (text_[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        error_ = {line, column, std::move(message)};
+        return false;
+    }
+
+    void Space() {
+        while (pos_ < text_.size()) {
+            char c = text_[pos_];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+            ++pos_;
+        }
+    }
+
+    bool Literal(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word) return Fail("invalid literal");
+        pos_ += word.size();
+        return true;
+    }
+
+    bool Value(Json& out, int depth) {
+        Space();
+        if (pos_ >= text_.size()) return Fail("unexpected end of input, a value was expected");
+        char c = text_[pos_];
+        switch (c) {
+            case 'n':
+                out = Json();
+                return Literal("null");
+            case 't':
+                out = Json(true);
+                return Literal("true");
+            case 'f':
+                out = Json(false);
+                return Literal("false");
+            case '"': {
+                std::string s;
+                if (!String(s)) return false;
+                out = Json(std::move(s));
+                return true;
+            }
+            case '[':
+                return Array(out, depth);
+            case '{':
+                return Object(out, depth);
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) return Number(out);
+                return Fail(std::string("unexpected character '") + c + "'");
+        }
+    }
+
+    bool Array(Json& out, int depth) {
+        if (depth >= kMaxDepth) return Fail("nesting too deep");
+        out = Json::Array();
+        ++pos_;
+        Space();
+        if (pos_ < text_.size() && text_[pos_] == ']') {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            Json item;
+            if (!Value(item, depth + 1)) return false;
+            out.items_.push_back(std::move(item));
+            Space();
+            if (pos_ >= text_.size()) return Fail("unexpected end of input in an array");
+            if (text_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (text_[pos_] == ']') {
+                ++pos_;
+                return true;
+            }
+            return Fail("expected ',' or ']' in an array");
+        }
+    }
+
+    bool Object(Json& out, int depth) {
+        if (depth >= kMaxDepth) return Fail("nesting too deep");
+        out = Json::Object();
+        ++pos_;
+        Space();
+        if (pos_ < text_.size() && text_[pos_] == '}') {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            Space();
+            if (pos_ >= text_.size()) return Fail("unexpected end of input in an object");
+            if (text_[pos_] != '"') return Fail("expected a member name in quotes");
+            std::size_t keyAt = pos_;
+            std::string key;
+            if (!String(key)) return false;
+            if (out.Find(key)) return FailAt(keyAt, "duplicate member \"" + key + "\"");
+            Space();
+            if (pos_ >= text_.size() || text_[pos_] != ':')
+                return Fail("expected ':' after a member name");
+            ++pos_;
+            Json value;
+            if (!Value(value, depth + 1)) return false;
+            out.members_.emplace_back(std::move(key), std::move(value));
+            Space();
+            if (pos_ >= text_.size()) return Fail("unexpected end of input in an object");
+            if (text_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (text_[pos_] == '}') {
+                ++pos_;
+                return true;
+            }
+            return Fail("expected ',' or '}' in an object");
+        }
+    }
+
+    bool Number(Json& out) {
+        std::size_t start = pos_;
+        auto digit = [&] {
+            return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+        };
+        if (text_[pos_] == '-') ++pos_;
+        if (!digit()) return Fail("a digit was expected");
+        if (text_[pos_] == '0') {
+            ++pos_;
+            if (digit()) return Fail("leading zeros are not allowed");
+        } else {
+            while (digit()) ++pos_;
+        }
+        if (pos_ < text_.size() && text_[pos_] == '.') {
+            ++pos_;
+            if (!digit()) return Fail("a digit was expected after '.'");
+            while (digit()) ++pos_;
+        }
+        if (pos_ < text_.size() && (text_[pos_] == 'e' || text_[pos_] == 'E')) {
+            ++pos_;
+            if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) ++pos_;
+            if (!digit()) return Fail("a digit was expected in the exponent");
+            while (digit()) ++pos_;
+        }
+        std::string_view lit = text_.substr(start, pos_ - start);
+        double d = 0.0;
+        auto [p, ec] = std::from_chars(lit.data(), lit.data() + lit.size(), d);
+        if (ec != std::errc() || p != lit.data() + lit.size() || !std::isfinite(d))
+            return FailAt(start, "number out of range");
+        out = Json(d);
+        out.string_ = std::string(lit);
+        return true;
+    }
+
+    static void Utf8(std::string& s, std::uint32_t cp) {
+        if (cp < 0x80) {
+            s += char(cp);
+        } else if (cp < 0x800) {
+            s += char(0xC0 | (cp >> 6));
+            s += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += char(0xE0 | (cp >> 12));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        } else {
+            s += char(0xF0 | (cp >> 18));
+            s += char(0x80 | ((cp >> 12) & 0x3F));
+            s += char(0x80 | ((cp >> 6) & 0x3F));
+            s += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    bool Hex4(std::uint32_t& v) {
+        if (pos_ + 4 > text_.size()) return Fail("unexpected end of input in a \\u escape");
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = text_[pos_++];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= std::uint32_t(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= std::uint32_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= std::uint32_t(c - 'A' + 10);
+            else
+                return FailAt(pos_ - 1, "invalid hex digit in a \\u escape");
+        }
+        return true;
+    }
+
+    // One UTF-8 sequence starting at pos_, checked (no overlongs, no surrogates).
+    bool Utf8Sequence(std::string& s) {
+        auto b = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
+        unsigned char c = b(pos_);
+        int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        if (len == 0 || pos_ + std::size_t(len) > text_.size())
+            return Fail("invalid UTF-8 in a string");
+        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (int i = 1; i < len; ++i) {
+            unsigned char cc = b(pos_ + std::size_t(i));
+            if ((cc & 0xC0) != 0x80) return Fail("invalid UTF-8 in a string");
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return Fail("invalid UTF-8 in a string");
+        s.append(text_.substr(pos_, std::size_t(len)));
+        pos_ += std::size_t(len);
+        return true;
+    }
+
+    bool String(std::string& s) {
+        ++pos_;  // opening quote
+        for (;;) {
+            if (pos_ >= text_.size()) return Fail("unexpected end of input in a string");
+            unsigned char c = static_cast<unsigned char>(text_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (c < 0x20) return Fail("control character in a string");
+            if (c >= 0x80) {
+                if (!Utf8Sequence(s)) return false;
+                continue;
+            }
+            if (c != '\\') {
+                s += char(c);
+                ++pos_;
+                continue;
+            }
+            ++pos_;
+            if (pos_ >= text_.size()) return Fail("unexpected end of input in a string");
+            char e = text_[pos_++];
+            switch (e) {
+                case '"':
+                    s += '"';
+                    break;
+                case '\\':
+                    s += '\\';
+                    break;
+                case '/':
+                    s += '/';
+                    break;
+                case 'b':
+                    s += '\b';
+                    break;
+                case 'f':
+                    s += '\f';
+                    break;
+                case 'n':
+                    s += '\n';
+                    break;
+                case 'r':
+                    s += '\r';
+                    break;
+                case 't':
+                    s += '\t';
+                    break;
+                case 'u': {
+                    std::uint32_t cp = 0;
+                    if (!Hex4(cp)) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        std::uint32_t lo = 0;
+                        if (text_.substr(pos_, 2) != "\\u")
+                            return Fail("unpaired surrogate in a \\u escape");
+                        pos_ += 2;
+                        if (!Hex4(lo)) return false;
+                        if (lo < 0xDC00 || lo > 0xDFFF)
+                            return Fail("unpaired surrogate in a \\u escape");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        return Fail("unpaired surrogate in a \\u escape");
+                    }
+                    Utf8(s, cp);
+                    break;
+                }
+                default:
+                    return FailAt(pos_ - 1, "invalid escape in a string");
+            }
+        }
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    JsonError& error_;
+};
+
+std::optional<Json> Json::Parse(std::string_view text, JsonError& error) {
+    return JsonParser(text, error).Run();
+}
+
+}  // namespace eng
