@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Time.h"
 
@@ -37,11 +38,18 @@ void JsonLinesSink::AppendNumber(std::string& out, double value) {
         return;
     }
     // Rounded to 4 decimals and trailing zeros dropped: stable and readable.
-    double rounded = std::round(value * 10000.0) / 10000.0;
+    // From 1e15 up a double has no fraction left to round, and scaling it could overflow.
+    double rounded = std::fabs(value) < 1e15 ? std::round(value * 10000.0) / 10000.0 : value;
     if (rounded == 0.0) rounded = 0.0;  // no "-0"
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof(buf), rounded, std::chars_format::fixed, 4);
-    char* end = res.ptr;
+    // Room for the widest finite double in fixed notation (309 digits, sign, point, 4 decimals).
+    char buf[328];
+#if defined(__cpp_lib_to_chars)
+    char* end = std::to_chars(buf, buf + sizeof(buf), rounded, std::chars_format::fixed, 4).ptr;
+#else
+    // The web toolchain's library has no floating-point to_chars. Its printf (musl) ignores
+    // the locale and rounds correctly too, so the text is the same.
+    char* end = buf + std::snprintf(buf, sizeof(buf), "%.4f", rounded);
+#endif
     while (end > buf && end[-1] == '0') --end;
     if (end > buf && end[-1] == '.') --end;
     out.append(buf, end);
