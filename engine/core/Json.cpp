@@ -1,10 +1,14 @@
 #include "engine/core/Json.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 namespace eng {
 
@@ -30,13 +34,51 @@ std::string_view Json::TypeName(Type type) {
     return "?";
 }
 
+// The web toolchain's library has no floating-point to_chars/from_chars; there the C
+// library's conversions (correctly rounded, and the game never changes the C locale) stand in.
+namespace {
+
+template <class T>
+bool ReadNumber(std::string_view text, T& out) {
+#if defined(__cpp_lib_to_chars)
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+#else
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    if constexpr (std::is_same_v<T, float>)
+        out = std::strtof(copy.c_str(), &end);
+    else
+        out = std::strtod(copy.c_str(), &end);
+    return errno != ERANGE && end == copy.c_str() + copy.size();
+#endif
+}
+
+template <class T>
+std::string WriteNumber(T value) {
+    char buf[64];
+#if defined(__cpp_lib_to_chars)
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+#else
+    // The fewest significant digits that read back as the same value.
+    constexpr int kMaxDigits = std::numeric_limits<T>::max_digits10;
+    for (int digits = 1;; ++digits) {
+        int n = std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
+        T back{};
+        if (digits >= kMaxDigits ||
+            (ReadNumber(std::string_view(buf, std::size_t(n)), back) && back == value))
+            return std::string(buf, std::size_t(n));
+    }
+#endif
+}
+
+}  // namespace
+
 float Json::AsFloat() const {
     if (type_ != Type::Number) return 0.0f;
-    if (!string_.empty()) {
-        float f = 0.0f;
-        auto [p, ec] = std::from_chars(string_.data(), string_.data() + string_.size(), f);
-        if (ec == std::errc() && p == string_.data() + string_.size()) return f;
-    }
+    float f = 0.0f;
+    if (!string_.empty() && ReadNumber(string_, f)) return f;
     return float(number_);
 }
 
@@ -106,10 +148,7 @@ std::string Json::NumberText(double value, bool single) {
     if (!std::isfinite(value)) return "null";
     // Shortest text that reads back as the same value (fixed or exponent form, whichever is
     // shorter): 12 for twelve, 0.1 for the float nearest a tenth.
-    char buf[64];
-    std::to_chars_result r = single ? std::to_chars(buf, buf + sizeof buf, float(value))
-                                    : std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
+    return single ? WriteNumber(float(value)) : WriteNumber(value);
 }
 
 class JsonWriter {
@@ -277,6 +316,7 @@ private:
         while (pos_ < text_.size()) {
             char c = text_[pos_];
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+            if (c == '\n') ++line_;
             ++pos_;
         }
     }
@@ -290,6 +330,13 @@ private:
     bool Value(Json& out, int depth) {
         Space();
         if (pos_ >= text_.size()) return Fail("unexpected end of input, a value was expected");
+        int line = line_;
+        if (!ValueAt(out, depth)) return false;
+        out.line_ = line;
+        return true;
+    }
+
+    bool ValueAt(Json& out, int depth) {
         char c = text_[pos_];
         switch (c) {
             case 'n':
@@ -408,9 +455,7 @@ private:
         }
         std::string_view lit = text_.substr(start, pos_ - start);
         double d = 0.0;
-        auto [p, ec] = std::from_chars(lit.data(), lit.data() + lit.size(), d);
-        if (ec != std::errc() || p != lit.data() + lit.size() || !std::isfinite(d))
-            return FailAt(start, "number out of range");
+        if (!ReadNumber(lit, d) || !std::isfinite(d)) return FailAt(start, "number out of range");
         out = Json(d);
         out.string_ = std::string(lit);
         return true;
@@ -546,6 +591,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    int line_ = 1;  // line of pos_ (newlines occur only in whitespace; strings reject them)
     JsonError& error_;
 };
 

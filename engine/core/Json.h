@@ -84,6 +84,9 @@ public:
     // Parses a whole text (UTF-8). On failure returns nothing and fills `error`.
     static std::optional<Json> Parse(std::string_view text, JsonError& error);
 
+    // The line of the text where a parsed value starts (for messages); 0 when not parsed.
+    int line() const { return line_; }
+
     bool operator==(const Json& other) const;
 
 private:
@@ -95,6 +98,7 @@ private:
     bool bool_ = false;
     double number_ = 0.0;
     bool single_ = false;
+    int line_ = 0;
     std::string string_;           // strings, and the literal text of a parsed number
     std::vector<Json> items_;      // arrays
     std::vector<Member> members_;  // objects

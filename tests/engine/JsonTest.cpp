@@ -62,6 +62,12 @@ TEST(JsonTest, WritesStableLayoutAndKeepsMemberOrder) {
     // Reading the text back and writing it again gives the same bytes.
     EXPECT_EQ(MustParse(expected).Dump(), expected);
     EXPECT_EQ(MustParse(expected), root);
+    // Parsed values know their line, for messages about a field.
+    Json parsed = MustParse(expected);
+    EXPECT_EQ(parsed.line(), 1);
+    EXPECT_EQ(parsed.Find("points")->line(), 4);
+    EXPECT_EQ(parsed.Find("many")->Items()[2].line(), 8);
+    EXPECT_EQ(root.line(), 0);
 }
 
 TEST(JsonTest, FloatsRoundTripExactly) {
