@@ -22,7 +22,7 @@ class MainTrain;
 class PassangerSpot : public eng::Behaviour {
 public:
     std::vector<PassangerNode> passangers;  // queue slots in order; the length is the capacity
-    std::shared_ptr<const eng::AnimatorController> anim_controller;
+    std::shared_ptr<eng::AnimatorController> anim_controller;
     std::int32_t current_passanger_in_queue = 0;
     std::vector<eng::Ref<eng::GameObject>> models;  // passenger figure templates
     std::int32_t count = 0;                         // passengers at this spot for the coming stop
@@ -42,12 +42,18 @@ public:
     Door* FindNearestDoorInTrain(const MainTrain& train, bool platform_at_right) const;
     void StartNextPassangerInQueue(Passenger* prev);
     void OnPassangerFinished(Passenger* sender);
-    // Sends back every waiting passenger that can no longer make it.
+    // Sends back every waiting passenger that can no longer make it; nobody else of this
+    // spot sets off toward the closed doors until the queue is started again.
     void OnDoorsClosed();
 
     // Every boarding at any spot, reported once per passenger. The ride controller
     // subscribes to award the passenger and remove its figure.
     static eng::Event<Passenger*>& PassangerEntered();
+
+private:
+    bool Waiting(std::int32_t slot) const;
+    // The queue is running: the doors are open for this spot's passengers.
+    bool boarding_ = false;
 };
 
 }  // namespace metro

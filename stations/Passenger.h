@@ -49,7 +49,7 @@ public:
 
     // Shows a copy of `model` here, facing a random direction, ready to walk.
     void Init(const eng::GameObject& model,
-              std::shared_ptr<const eng::AnimatorController> anim_controller);
+              std::shared_ptr<eng::AnimatorController> anim_controller);
     void Go();
     void GoBack();
     // Removes the figure after boarding; the passenger's own object and state remain.

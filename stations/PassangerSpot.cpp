@@ -1,0 +1,111 @@
+#include "stations/PassangerSpot.h"
+
+#include <limits>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Transform.h"
+#include "train/Door.h"
+#include "train/MainTrain.h"
+
+namespace metro {
+
+eng::Event<Passenger*>& PassangerSpot::PassangerEntered() {
+    static eng::Event<Passenger*> event;
+    return event;
+}
+
+bool PassangerSpot::Waiting(std::int32_t slot) const {
+    const Passenger* p = passangers[std::size_t(slot)].passanger.get();
+    return p && !p->Reached();
+}
+
+void PassangerSpot::Init(std::int32_t n) {
+    // Without a figure to show nobody can wait here.
+    count = models.empty() ? 0 : eng::Mathf::Clamp(n, 0, MaxCount());
+    for (std::int32_t i = 0; i < count; ++i) {
+        PassangerNode& slot = passangers[std::size_t(i)];
+        Passenger* p = slot.passanger.get();
+        if (!p) continue;
+        const eng::GameObject* model =
+            models[std::size_t(eng::Random::Range(0, int(models.size()) - 1))].get();
+        if (model) p->Init(*model, anim_controller);
+        // A spot prepared again in the same ride (a second visit) must not hear each
+        // passenger twice.
+        p->QueueEvent.Remove(this, &PassangerSpot::StartNextPassangerInQueue);
+        p->OnFinished.Remove(this, &PassangerSpot::OnPassangerFinished);
+        p->QueueEvent.Add(this, &PassangerSpot::StartNextPassangerInQueue);
+        p->OnFinished.Add(this, &PassangerSpot::OnPassangerFinished);
+        p->queue_time = slot.delay + eng::Random::Range(0.0f, queue_delay_max);
+    }
+}
+
+void PassangerSpot::GoToTrain(MainTrain& train, float delay, bool platform_at_right) {
+    StartCoroutine(cr_delayed_start(eng::Ref<MainTrain>(train), delay, platform_at_right));
+}
+
+eng::Routine PassangerSpot::cr_delayed_start(eng::Ref<MainTrain> train, float delay,
+                                             bool platform_at_right) {
+    co_await eng::WaitForSeconds{delay};
+    if (MainTrain* t = train.get()) GoToTrain(*t, platform_at_right);
+}
+
+void PassangerSpot::GoToTrain(MainTrain& train, bool platform_at_right) {
+    const Door* door = FindNearestDoorInTrain(train, platform_at_right);
+    if (!door) return;  // no door on the platform side: nobody can board here
+    const eng::Vector3 at = door->Center().position();
+    const eng::Vector3 right = train.transform().right();
+    const float s = platform_at_right ? -1.0f : 1.0f;
+    // Point 0 on the platform 1 m outside the door, point 1 inside the car.
+    const std::vector<eng::Vector3> path{at - right * s, at + right * s};
+    for (std::int32_t i = 0; i < count; ++i)
+        if (Passenger* p = passangers[std::size_t(i)].passanger.get()) p->waypoints = path;
+
+    boarding_ = true;
+    current_passanger_in_queue = 0;
+    while (current_passanger_in_queue < count && !Waiting(current_passanger_in_queue))
+        ++current_passanger_in_queue;
+    if (current_passanger_in_queue < count)
+        passangers[std::size_t(current_passanger_in_queue)].passanger->Go();
+}
+
+Door* PassangerSpot::FindNearestDoorInTrain(const MainTrain& train, bool platform_at_right) const {
+    const eng::Vector3 here = transform().position();
+    Door* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const eng::Ref<Door>& ref : train.GetAllDoors(platform_at_right)) {
+        Door* door = ref.get();
+        if (!door) continue;
+        const float d = (door->Center().position() - here).sqrMagnitude();
+        if (!nearest || d < best) {
+            nearest = door;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void PassangerSpot::StartNextPassangerInQueue(Passenger* prev) {
+    (void)prev;
+    if (!boarding_) return;  // the doors have closed: nobody else sets off
+    ++current_passanger_in_queue;
+    while (current_passanger_in_queue < count && !Waiting(current_passanger_in_queue))
+        ++current_passanger_in_queue;
+    if (current_passanger_in_queue < count)
+        passangers[std::size_t(current_passanger_in_queue)].passanger->Go();
+}
+
+void PassangerSpot::OnPassangerFinished(Passenger* sender) {
+    PassangerEntered().Invoke(sender);
+}
+
+void PassangerSpot::OnDoorsClosed() {
+    boarding_ = false;
+    StopAllCoroutines();  // a start still pending would send passengers to closed doors
+    for (std::int32_t i = 0; i < count; ++i) {
+        Passenger* p = passangers[std::size_t(i)].passanger.get();
+        if (p && !p->Reached() && !p->HaveTimeToEnter()) p->GoBack();
+    }
+}
+
+}  // namespace metro

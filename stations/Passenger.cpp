@@ -1,0 +1,117 @@
+#include "stations/Passenger.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Transform.h"
+
+namespace metro {
+
+void Passenger::SetGoing(bool value) {
+    going = value;
+    // ANIM: anim "speed" = value ? speed * 0.5f : 0
+}
+
+bool Passenger::HaveTimeToEnter() const {
+    const eng::GameObject* figure = passanger.get();
+    const std::size_t n = waypoints.size();
+    if (!figure || n < 2) return false;  // no path to the train yet
+    const eng::Vector3 last = waypoints[n - 1];
+    return eng::Vector3::Distance(figure->transform().position(), last) <
+           eng::Vector3::Distance(waypoints[n - 2], last);
+}
+
+bool Passenger::WP_Reached() const {
+    const eng::GameObject* figure = passanger.get();
+    const eng::GameObject* marker = target.get();
+    return figure && marker &&
+           eng::Vector3::Distance(figure->transform().position(), marker->transform().position()) <=
+               change_wp_dist;
+}
+
+bool Passenger::Last_WP() const {
+    return std::size_t(wp_id) + 1 == waypoints.size();
+}
+
+void Passenger::Init(const eng::GameObject& model,
+                     std::shared_ptr<eng::AnimatorController> anim_controller) {
+    // A platform prepared again in the same ride replaces the figure still standing here.
+    if (eng::GameObject* old = passanger.get()) eng::Destroy(*old);
+    eng::GameObject& figure = eng::Instantiate(model, &transform());
+    figure.transform().SetLocalPosition(eng::Vector3::zero());
+    figure.transform().SetLocalScale(eng::Vector3::one());
+    transform().Rotate(eng::Vector3(0.0f, eng::Random::Range(0.0f, 360.0f), 0.0f));
+    passanger = &figure;
+    (void)anim_controller;  // ANIM
+    start_position = transform().position();
+    returning = false;
+    reached = false;
+    going = false;
+}
+
+void Passenger::Aim(eng::Vector3 point) {
+    eng::GameObject* marker = target.get();
+    eng::GameObject* figure = passanger.get();
+    if (!marker || !figure) return;
+    marker->transform().SetPosition(point);
+    figure->transform().LookAt(marker->transform());
+}
+
+void Passenger::Go() {
+    if (!passanger || waypoints.empty()) return;  // nobody to walk, or nowhere to go
+    wp_id = 0;
+    Aim(waypoints[0]);
+    SetGoing(true);
+    going_time = 0.0f;
+    queue_event_casted = false;
+    returning = false;
+}
+
+void Passenger::GoBack() {
+    wp_id = 0;
+    Aim(start_position);
+    returning = true;
+}
+
+void Passenger::Clear() {
+    if (eng::GameObject* figure = passanger.get()) eng::Destroy(*figure);
+    passanger = nullptr;
+    anim = nullptr;
+}
+
+void Passenger::Update() {
+    if (!going) return;
+    QueueCheck();
+    eng::GameObject* figure = passanger.get();
+    if (!figure) return;
+    figure->transform().Translate(eng::Vector3::forward() * (speed * eng::Time::deltaTime()));
+    if (WP_Reached()) OnWayPoint();
+}
+
+void Passenger::QueueCheck() {
+    going_time += eng::Time::deltaTime();
+    if (!queue_event_casted && going_time >= queue_time && QueueEvent.subscriberCount() > 0) {
+        queue_event_casted = true;
+        QueueEvent.Invoke(this);
+    }
+}
+
+void Passenger::OnWayPoint() {
+    if (returning) {
+        SetGoing(false);
+        returning = false;
+    } else if (!Last_WP()) {
+        NextWP();
+    } else {
+        SetGoing(false);
+        reached = true;
+        OnFinished.Invoke(this);
+    }
+}
+
+void Passenger::NextWP() {
+    ++wp_id;
+    Aim(waypoints[std::size_t(wp_id)]);
+}
+
+}  // namespace metro

@@ -1,0 +1,77 @@
+#include "stations/Station.h"
+
+#include <limits>
+
+#include "engine/core/Random.h"
+#include "track/SubwayNode.h"
+#include "train/MainTrain.h"
+
+namespace metro {
+
+void Station::ActivateStationCamera(bool direct, eng::Transform& camera) const {
+    eng::Transform* spot = GetCameraSpot(direct).get();
+    if (!spot) return;
+    camera.SetParent(spot, false);
+    camera.SetLocalPosition(eng::Vector3::zero());
+    camera.SetLocalEulerAngles(eng::Vector3::zero());
+}
+
+std::int32_t Station::NearestToStopWp(bool direct) const {
+    const SubwayNode* node = GetComponent<SubwayNode>();
+    const eng::GameObject* sign = GetStopSign(direct).get();
+    if (!node || !sign) return 0;
+    const std::vector<eng::Vector3>& points =
+        direct ? node->WayPointDirect() : node->WayPointRevers();
+    const eng::Vector3 sign_position = sign->transform().position();
+    float best = std::numeric_limits<float>::max();
+    std::int32_t result = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const float d =
+            eng::Vector3::Distance(transform().TransformPoint(points[i]), sign_position);
+        if (d < best) {
+            best = d;
+            result = std::int32_t(i);
+        }
+    }
+    return result;
+}
+
+void Station::SetStopSignal(bool active, bool direct) const {
+    if (eng::GameObject* sign = GetStopSign(direct).get()) sign->SetActive(active);
+}
+
+void Station::InitSpots(bool direct, std::int32_t total_passangers) const {
+    const std::vector<eng::Ref<PassangerSpot>>& spots = GetPassangerSpots(direct);
+    const std::int32_t m = std::int32_t(spots.size());
+    if (m == 0) return;
+    if (m < total_passangers) {
+        // Every spot is offered the same share; the remainder is dropped. Spots take at
+        // most their capacity.
+        const std::int32_t share = total_passangers / m;
+        std::int32_t accepted = 0;
+        for (std::int32_t i = 0; i < m && accepted <= total_passangers; ++i) {
+            if (PassangerSpot* spot = spots[i].get()) {
+                spot->Init(share);
+                accepted += spot->count;
+            }
+        }
+    } else {
+        for (std::int32_t i = 0; i < total_passangers; ++i)
+            if (PassangerSpot* spot = spots[i].get()) spot->Init(1);
+    }
+}
+
+void Station::GoToTrain(bool direct, MainTrain& train) const {
+    for (const eng::Ref<PassangerSpot>& ref : GetPassangerSpots(direct)) {
+        PassangerSpot* spot = ref.get();
+        if (!spot || spot->count <= 0) continue;
+        spot->GoToTrain(train, eng::Random::Range(0.4f, 0.8f), platform_at_right);
+    }
+}
+
+void Station::DoorsClosed(bool direct) const {
+    for (const eng::Ref<PassangerSpot>& ref : GetPassangerSpots(direct))
+        if (PassangerSpot* spot = ref.get()) spot->OnDoorsClosed();
+}
+
+}  // namespace metro
