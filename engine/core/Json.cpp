@@ -35,7 +35,7 @@ std::string_view Json::TypeName(Type type) {
 }
 
 // The web toolchain's library has no floating-point to_chars/from_chars; there the C
-// library's conversions (correctly rounded, and the game never changes the C locale) stand in.
+// library's conversions (correctly rounded; the game never changes the C locale) stand in.
 namespace {
 
 template <class T>
@@ -44,32 +44,40 @@ bool ReadNumber(std::string_view text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && p == text.data() + text.size();
 #else
+    // strto* flag subnormal results with ERANGE too: only an infinite result is too large.
     std::string copy(text);
     char* end = nullptr;
-    errno = 0;
     if constexpr (std::is_same_v<T, float>)
         out = std::strtof(copy.c_str(), &end);
     else
         out = std::strtod(copy.c_str(), &end);
-    return errno != ERANGE && end == copy.c_str() + copy.size();
+    return end == copy.c_str() + copy.size() && std::isfinite(out);
 #endif
 }
 
 template <class T>
 std::string WriteNumber(T value) {
-    char buf[64];
+    char buf[400];
 #if defined(__cpp_lib_to_chars)
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
 #else
-    // The fewest significant digits that read back as the same value.
+    // As to_chars does: the fewest significant digits that read back as the same value,
+    // written fixed unless the exponent form is shorter.
     constexpr int kMaxDigits = std::numeric_limits<T>::max_digits10;
-    for (int digits = 1;; ++digits) {
-        int n = std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
+    int digits = 1;
+    for (;; ++digits) {
+        int n = std::snprintf(buf, sizeof buf, "%.*e", digits - 1, double(value));
         T back{};
         if (digits >= kMaxDigits ||
             (ReadNumber(std::string_view(buf, std::size_t(n)), back) && back == value))
-            return std::string(buf, std::size_t(n));
+            break;
     }
+    std::string exponent(buf);
+    int exp10 = std::atoi(exponent.c_str() + exponent.find('e') + 1);
+    int decimals = digits - 1 - exp10 > 0 ? digits - 1 - exp10 : 0;
+    int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, double(value));
+    std::string fixed(buf, std::size_t(n));
+    return fixed.size() <= exponent.size() ? fixed : exponent;
 #endif
 }
 
