@@ -1,0 +1,86 @@
+#include "engine/platform/Http.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/backends/null/FakeHttpBackend.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
+
+namespace eng {
+
+namespace {
+struct HttpHook : FrameHook {
+    void OnFrameInput() override { Http::Poll(); }
+};
+
+struct HttpState {
+    std::unique_ptr<HttpBackend> backend = std::make_unique<FakeHttpBackend>();
+    HttpLimits limits;
+    std::vector<std::shared_ptr<HttpRequest>> active;
+    HttpHook hook;
+};
+
+HttpState& State() {
+    static HttpState state;
+    return state;
+}
+}  // namespace
+
+void Http::Attach() {
+    // Runtimes come and go (one per test); adding an already registered hook does nothing.
+    if (Runtime::Exists()) Runtime::Current().AddFrameHook(&State().hook);
+}
+
+std::shared_ptr<HttpRequest> Http::Get(std::string url) {
+    HttpState& s = State();
+    auto request = HttpRequest::Create(std::move(url), s.limits);
+    s.active.push_back(request);
+    Attach();
+    s.backend->Start(*request);
+    return request;
+}
+
+void Http::SetBackend(std::unique_ptr<HttpBackend> backend) {
+    HttpState& s = State();
+    for (auto& request : s.active) {
+        if (!request->pending()) continue;
+        s.backend->Cancel(*request);
+        request->Fail("cancelled");
+    }
+    s.active.clear();
+    s.backend = backend ? std::move(backend) : std::make_unique<FakeHttpBackend>();
+}
+
+HttpBackend& Http::backend() {
+    return *State().backend;
+}
+
+const HttpLimits& Http::limits() {
+    return State().limits;
+}
+
+void Http::SetLimits(const HttpLimits& limits) {
+    State().limits = limits;
+}
+
+void Http::Poll() {
+    HttpState& s = State();
+    if (s.active.empty()) return;
+    s.backend->Poll();
+    std::erase_if(s.active, [](const std::shared_ptr<HttpRequest>& request) {
+        if (request->pending()) return false;
+        if (!request->ok())
+            Log::Warning("HTTP GET " + request->url() + " failed: " + request->error());
+        return true;
+    });
+}
+
+std::size_t Http::pendingCount() {
+    const auto& active = State().active;
+    return std::size_t(std::count_if(active.begin(), active.end(),
+                                     [](const auto& request) { return request->pending(); }));
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/platform/HttpBackend.h"
+#include "engine/platform/HttpLimits.h"
+#include "engine/platform/HttpRequest.h"
+
+namespace eng {
+
+// Asynchronous HTTP GET. Requests advance once per frame, in the input step of the
+// running Runtime, and never hold a frame up:
+//
+//     auto req = Http::Get(url);
+//     co_await req->Wait();
+//     if (req->ok()) texture.LoadImage(req->body());
+//
+// A request that ends without a 2xx response logs one warning saying why. Until a
+// backend is installed, a FakeHttpBackend with nothing scripted answers (every request
+// fails), so headless runs never touch the network.
+class Http {
+public:
+    static std::shared_ptr<HttpRequest> Get(std::string url);
+
+    // Installs a backend; requests still pending on the old one fail as cancelled.
+    static void SetBackend(std::unique_ptr<HttpBackend> backend);
+    static HttpBackend& backend();
+
+    // Limits given to requests made from now on.
+    static const HttpLimits& limits();
+    static void SetLimits(const HttpLimits& limits);
+
+    // Advances pending requests. The frame hook calls it; call it directly only when no
+    // Runtime runs.
+    static void Poll();
+    static std::size_t pendingCount();
+
+private:
+    friend struct HttpRequest::Awaiter;
+    // Makes sure the running Runtime polls the requests.
+    static void Attach();
+};
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#include "engine/platform/Texture2D.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+std::unique_ptr<ImageDecoder>& Decoder() {
+    static std::unique_ptr<ImageDecoder> decoder;
+    return decoder;
+}
+}  // namespace
+
+Texture2D::Texture2D(int width, int height)
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      pixels_(std::size_t(width_) * std::size_t(height_) * 4, 0) {}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
+    ImageDecoder* decoder = Decoder().get();
+    std::string error;
+    ImageDecoder::Image image;
+    if (!decoder) {
+        error = "no image decoder is installed";
+    } else if (bytes.empty()) {
+        error = "no data";
+    } else if (!decoder->Decode(bytes, image, error)) {
+        if (error.empty()) error = "not a picture";
+    } else if (image.width <= 0 || image.height <= 0 ||
+               image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4) {
+        error = "the decoder returned an inconsistent picture";
+    }
+    if (!error.empty()) {
+        Log::Warning("Texture2D.LoadImage: " + error + " (" + std::to_string(bytes.size()) +
+                     " bytes)");
+        return false;
+    }
+    width_ = image.width;
+    height_ = image.height;
+    pixels_ = std::move(image.rgba);
+    ++revision_;
+    return true;
+}
+
+bool Texture2D::SetPixels(int width, int height, std::span<const std::uint8_t> rgba) {
+    if (width < 0 || height < 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) {
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_.assign(rgba.begin(), rgba.end());
+    ++revision_;
+    return true;
+}
+
+void Texture2D::SetDecoder(std::unique_ptr<ImageDecoder> decoder) {
+    Decoder() = std::move(decoder);
+}
+
+ImageDecoder* Texture2D::decoder() {
+    return Decoder().get();
+}
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/platform/ImageDecoder.h"
+
+namespace eng {
+
+// A picture in memory: width × height RGBA8 pixels, top row first. Renderers upload it
+// again whenever revision() changes.
+class Texture2D {
+public:
+    Texture2D() = default;
+    // Transparent black.
+    Texture2D(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::span<const std::uint8_t> pixels() const { return pixels_; }
+    std::uint32_t revision() const { return revision_; }
+
+    // Replaces the picture by a decoded PNG or JPEG, taking its size. On bad data it logs
+    // why, returns false and leaves the texture as it was.
+    bool LoadImage(std::span<const std::uint8_t> bytes);
+    // Replaces the picture by raw RGBA8 pixels; false (unchanged) if the sizes disagree.
+    bool SetPixels(int width, int height, std::span<const std::uint8_t> rgba);
+
+    // The decoder LoadImage uses. None is installed by default: the application installs
+    // one (StbImageDecoder), and without it LoadImage fails.
+    static void SetDecoder(std::unique_ptr<ImageDecoder> decoder);
+    static ImageDecoder* decoder();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::uint32_t revision_ = 0;
+};
+
+}  // namespace eng

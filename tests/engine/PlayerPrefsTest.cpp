@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FilePrefsStore.h"
+#include "engine/platform/MemoryPrefsStore.h"
+#include "engine/platform/PlayerPrefs.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Values = PrefsStore::Values;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "metrocab-prefs-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string str() const { return path.string(); }
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+int CountFiles(const fs::path& dir) {
+    int n = 0;
+    for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it) ++n;
+    return n;
+}
+
+const Values kOddValues = {
+    {"gold", 500},
+    {"first time", 0},
+    {"AchivLvl_Careful Driver", 3},
+    {"a=b", 1},
+    {"100%", 2},
+    {"%3D", 3},
+    {"two\nlines\r\n", 4},
+    {"end 1 00000000", 5},
+    {"", 6},
+    {"Église de Pantin – ✓", 7},
+    {"min", INT_MIN},
+    {"max", INT_MAX},
+};
+
+struct PrefsFixture : ::testing::Test {
+    void TearDown() override { PlayerPrefs::SetStore(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(PrefsFixture, KeepsIntegersByKeyAndSavesOnlyChanges) {
+    auto owned = std::make_unique<MemoryPrefsStore>(Values{{"gold", 100}, {"first time", 1}});
+    MemoryPrefsStore& store = *owned;
+    PlayerPrefs::SetStore(std::move(owned));
+
+    EXPECT_EQ(PlayerPrefs::GetInt("gold"), 100);
+    EXPECT_TRUE(PlayerPrefs::HasKey("first time"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("level"));
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("line", 1), 1);
+
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(store.saveCount(), 0);  // nothing changed
+    PlayerPrefs::SetInt("gold", 100);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(store.saveCount(), 0);  // same value
+
+    PlayerPrefs::SetInt("gold", 250);
+    PlayerPrefs::SetInt("AchivVal_Speed Lover", 97);
+    PlayerPrefs::DeleteKey("first time");
+    PlayerPrefs::DeleteKey("never there");
+    EXPECT_EQ(store.saved().at("gold"), 100);  // not before Save
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(store.saveCount(), 1);
+    EXPECT_EQ(store.saved(), (Values{{"gold", 250}, {"AchivVal_Speed Lover", 97}}));
+
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey("gold"));
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(store.saved().empty());
+}
+
+TEST_F(PrefsFixture, InstallingAStoreLoadsItAndDropsUnsavedChanges) {
+    PlayerPrefs::SetInt("gold", 5);
+    PlayerPrefs::SetStore(std::make_unique<MemoryPrefsStore>(Values{{"level", 4}}));
+    EXPECT_FALSE(PlayerPrefs::HasKey("gold"));
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+    PlayerPrefs::SetStore(nullptr);  // back to an empty memory store
+    EXPECT_TRUE(PlayerPrefs::values().empty());
+}
+
+TEST_F(PrefsFixture, FileRoundTripWithOddKeys) {
+    TempDir dir;
+    const std::string saveDir = dir.str() + "/nested/save";  // made on the first save
+    PlayerPrefs::SetStore(std::make_unique<FilePrefsStore>(saveDir));
+    EXPECT_TRUE(PlayerPrefs::values().empty());
+    for (const auto& [key, value] : kOddValues) PlayerPrefs::SetInt(key, value);
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    LogCapture log;
+    FilePrefsStore reader(saveDir);
+    EXPECT_EQ(reader.Load(), kOddValues);
+    EXPECT_EQ(log.entries().size(), 0u);
+    EXPECT_EQ(CountFiles(saveDir), 1);  // no temporary file left behind
+    const std::string text = ReadFile(reader.path());
+    EXPECT_NE(text.find("\nfirst time=0\n"), std::string::npos);
+    EXPECT_NE(text.find("\na%3Db=1\n"), std::string::npos);
+
+    // Saving again replaces the whole state.
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("gold", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(reader.Load(), (Values{{"gold", 1}}));
+}
+
+TEST(FilePrefsStore, DefaultDirectoryFollowsXdgDataHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+    ::setenv("HOME", "/home/driver", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(FilePrefsStore::DefaultDirectory(), "/data/xdg/metrocab");
+    EXPECT_EQ(FilePrefsStore().path(), "/data/xdg/metrocab/playerprefs.txt");
+    ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
+    EXPECT_EQ(FilePrefsStore::DefaultDirectory(), "/home/driver/.local/share/metrocab");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(FilePrefsStore::DefaultDirectory(), "/home/driver/.local/share/metrocab");
+
+    if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+TEST(FilePrefsStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
+    const std::string good = FilePrefsStore::Encode({{"gold", 1234}, {"level", 3}});
+    const std::string body = good.substr(0, good.rfind("end "));
+    std::string badSum = good;
+    badSum.replace(badSum.find("1234"), 4, "9234");
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"empty", "", "empty"},
+        {"cut mid-line", good.substr(0, good.size() / 2), "truncated"},
+        {"end line missing", body, "truncated"},
+        {"end line cut", good.substr(0, good.size() - 3), "truncated"},
+        {"garbage", "\x89PNG\r\n\x1a\n\x01\x02garbage=garbage", "unknown header"},
+        {"wrong header", "metrocab-prefs 9\n" + good.substr(good.find('\n') + 1), "unknown header"},
+        {"bad checksum", badSum, "checksum mismatch"},
+        {"data after end", good + "gold=5\n", "data after the end line"},
+        {"count off", body + "end 3 " + good.substr(good.size() - 9), "counts 3 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        FilePrefsStore store(dir.str());
+        WriteFile(store.path(), c.text);
+
+        LogCapture log;
+        EXPECT_TRUE(store.Load().empty());
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.Count(LogLevel::Warning, store.path()), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning, c.why), 1) << log.entries()[0].text;
+        EXPECT_FALSE(fs::exists(store.path()));
+        EXPECT_EQ(ReadFile(store.path() + ".corrupt"), c.text);
+
+        // The next save starts afresh and leaves the damaged copy alone.
+        ASSERT_TRUE(store.Save({{"gold", 100}}));
+        EXPECT_EQ(store.Load(), (Values{{"gold", 100}}));
+        EXPECT_EQ(ReadFile(store.path() + ".corrupt"), c.text);
+        EXPECT_EQ(log.entries().size(), 1u);
+    }
+}
+
+TEST(FilePrefsStore, EarlierDamagedCopiesAndUnreadablePathsAreKept) {
+    TempDir dir;
+    FilePrefsStore store(dir.str());
+    LogCapture log;
+    WriteFile(store.path(), "first damage");
+    EXPECT_TRUE(store.Load().empty());
+    WriteFile(store.path(), "second damage");
+    EXPECT_TRUE(store.Load().empty());
+    EXPECT_EQ(ReadFile(store.path() + ".corrupt"), "first damage");
+    EXPECT_EQ(ReadFile(store.path() + ".corrupt.1"), "second damage");
+
+    // A directory where the file belongs cannot be read: moved aside like a damaged file.
+    fs::create_directory(store.path());
+    EXPECT_TRUE(store.Load().empty());
+    EXPECT_TRUE(fs::is_directory(store.path() + ".corrupt.2"));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "not a regular file"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3);
+}
+
+TEST(FilePrefsStore, LoadRemovesTemporariesOfInterruptedSaves) {
+    TempDir dir;
+    FilePrefsStore store(dir.str());
+    ASSERT_TRUE(store.Save({{"gold", 7}}));
+    WriteFile(store.path() + ".tmp.a1b2c3", "metrocab-prefs 1\ngold=");
+    WriteFile(dir.path / "other.txt", "not ours");
+    EXPECT_EQ(store.Load(), (Values{{"gold", 7}}));
+    EXPECT_FALSE(fs::exists(store.path() + ".tmp.a1b2c3"));
+    EXPECT_TRUE(fs::exists(dir.path / "other.txt"));
+}
+
+namespace {
+
+// State k of the crash test: its size and every value depend on k, so a file mixing two
+// states, or cut short, cannot pass for a third.
+Values CrashState(int k) {
+    Values v = {{"counter", k}, {"first time", k % 2}, {"odd = key %\n", -k}};
+    for (int i = 0; i < 50 + k % 150; ++i) v["filler " + std::to_string(i)] = k * 3 + i;
+    return v;
+}
+
+[[noreturn]] void SaveForever(const std::string& dir, int first, int ready) {
+    FilePrefsStore store(dir);
+    char byte = 1;
+    if (::write(ready, &byte, 1) != 1) ::_exit(3);
+    for (int k = first;; ++k) {
+        if (!store.Save(CrashState(k))) ::_exit(2);
+    }
+}
+
+}  // namespace
+
+// A process saving in a loop is killed at random moments; each time, the file holds one
+// complete state it wrote, never a torn one or a mix.
+TEST(FilePrefsStore, KilledMidSaveLeavesOneCompleteState) {
+    TempDir dir;
+    const std::string path = FilePrefsStore(dir.str()).path();
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> delayMicros(0, 2500);
+    int last = -1;
+    int caughtMidSave = 0;
+    constexpr int kKills = 200;
+    for (int i = 0; i < kKills; ++i) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            SaveForever(dir.str(), last + 1, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+        ::close(pipeFds[0]);
+        ::usleep(useconds_t(delayMicros(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process stopped by itself";
+
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            if (entry.path().string().starts_with(path + ".tmp.")) {
+                ++caughtMidSave;
+                break;
+            }
+        LogCapture log;
+        Values loaded = FilePrefsStore(dir.str()).Load();
+        ASSERT_EQ(log.entries().size(), 0u) << "kill " << i << ": " << log.entries()[0].text;
+        ASSERT_FALSE(fs::exists(path + ".corrupt"));
+        if (loaded.empty()) {
+            ASSERT_EQ(last, -1) << "kill " << i << ": a saved state vanished";
+            continue;
+        }
+        ASSERT_TRUE(loaded.contains("counter"));
+        const int k = loaded["counter"];
+        ASSERT_EQ(loaded, CrashState(k)) << "kill " << i;
+        ASSERT_GE(k, last) << "kill " << i << ": an older state came back";
+        last = k;
+    }
+    EXPECT_GT(last, kKills / 10);           // the saves made progress
+    EXPECT_GT(caughtMidSave, kKills / 10);  // and many kills landed inside a save
+    EXPECT_EQ(CountFiles(dir.path), 1);     // temporaries of cut saves were cleaned
+}
