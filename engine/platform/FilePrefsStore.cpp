@@ -232,22 +232,27 @@ void FilePrefsStore::RemoveStaleTemporaries() const {
     }
 }
 
-bool FilePrefsStore::MoveAside(const std::string& problem) {
+std::string FilePrefsStore::RenameAside(int& error) const {
     // Never replace an earlier damaged copy: the newest takes the first free name.
     std::string aside = path_ + ".corrupt";
     for (int n = 1; Exists(aside) && n < 1000; ++n) aside = path_ + ".corrupt." + std::to_string(n);
-    if (::rename(path_.c_str(), aside.c_str()) != 0) {
-        int error = errno;
+    if (::rename(path_.c_str(), aside.c_str()) == 0) return aside;
+    error = errno;
+    return {};
+}
+
+void FilePrefsStore::SetAside(const std::string& problem) {
+    int error = 0;
+    const std::string aside = RenameAside(error);
+    damagedInPlace_ = aside.empty();
+    if (damagedInPlace_) {
         Log::Warning("PlayerPrefs: the save file '" + path_ + "' is damaged (" + problem +
                      ") and could not be moved aside (" + ErrnoText(error) +
-                     "); starting from defaults and leaving it untouched");
-        damagedInPlace_ = true;
-        return false;
+                     "); starting from defaults, and saves will not replace it");
+        return;
     }
     Log::Warning("PlayerPrefs: the save file '" + path_ + "' is damaged (" + problem +
                  "); kept it as '" + aside + "' and starting from defaults");
-    damagedInPlace_ = false;
-    return true;
 }
 
 PrefsStore::Values FilePrefsStore::Load() {
@@ -256,7 +261,8 @@ PrefsStore::Values FilePrefsStore::Load() {
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int error = errno;
-        if (error != ENOENT) MoveAside("cannot be opened: " + ErrnoText(error));
+        // No file (or not even its directory): nothing was saved yet.
+        if (error != ENOENT && error != ENOTDIR) SetAside("cannot be opened: " + ErrnoText(error));
         return values;
     }
     std::string problem;
@@ -286,7 +292,7 @@ PrefsStore::Values FilePrefsStore::Load() {
     ::close(fd);
     if (problem.empty() && Decode(text, values, problem)) return values;
     values.clear();
-    MoveAside(problem);
+    SetAside(problem);
     return values;
 }
 
@@ -299,8 +305,12 @@ bool FilePrefsStore::Save(const Values& values) {
         failing_ = true;
         return false;
     };
-    if (damagedInPlace_ && Exists(path_) && !MoveAside("left from an earlier start")) {
-        return fail("the damaged file is in the way", EEXIST);
+    // A damaged file that could not be moved aside at load is never overwritten.
+    if (damagedInPlace_ && Exists(path_)) {
+        int error = 0;
+        const std::string aside = RenameAside(error);
+        if (aside.empty()) return fail("the damaged file could not be moved aside", error);
+        Log::Warning("PlayerPrefs: kept the damaged save file as '" + aside + "'");
     }
     damagedInPlace_ = false;
 
@@ -310,7 +320,10 @@ bool FilePrefsStore::Save(const Values& values) {
 
     std::string temp = path_ + std::string(kTempInfix) + "XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail("cannot create a temporary file", errno);
+    if (fd < 0) {
+        int error = errno;
+        return fail("cannot create a temporary file", error);
+    }
     std::string text = Encode(values);
     if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
         int error = errno;

@@ -37,7 +37,8 @@ public:
 
 private:
     void RemoveStaleTemporaries() const;
-    bool MoveAside(const std::string& problem);
+    std::string RenameAside(int& error) const;
+    void SetAside(const std::string& problem);
 
     std::string directory_;
     std::string path_;

@@ -141,6 +141,25 @@ TEST_F(PrefsFixture, FileRoundTripWithOddKeys) {
     EXPECT_EQ(reader.Load(), (Values{{"gold", 1}}));
 }
 
+TEST_F(PrefsFixture, FailingSavesWarnOnceAndKeepTheChangesForLater) {
+    TempDir dir;
+    const fs::path blocker = dir.path / "blocker";
+    WriteFile(blocker, "a file where the save directory should be");
+    PlayerPrefs::SetStore(std::make_unique<FilePrefsStore>((blocker / "save").string()));
+    LogCapture log;
+    PlayerPrefs::SetInt("gold", 10);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    PlayerPrefs::SetInt("gold", 20);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "could not save '" + (blocker / "save").string()), 1);
+
+    fs::remove(blocker);
+    EXPECT_TRUE(PlayerPrefs::Save());  // still pending: written now
+    EXPECT_EQ(log.Count(LogLevel::Info, "works again"), 1);
+    EXPECT_EQ(FilePrefsStore((blocker / "save").string()).Load(), (Values{{"gold", 20}}));
+}
+
 TEST(FilePrefsStore, DefaultDirectoryFollowsXdgDataHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const char* oldHome = std::getenv("HOME");
@@ -244,12 +263,14 @@ Values CrashState(int k) {
     return v;
 }
 
-[[noreturn]] void SaveForever(const std::string& dir, int first, int ready) {
+// Writes a byte to `report` when it starts and after every save.
+[[noreturn]] void SaveForever(const std::string& dir, int first, int report) {
     FilePrefsStore store(dir);
     char byte = 1;
-    if (::write(ready, &byte, 1) != 1) ::_exit(3);
+    if (::write(report, &byte, 1) != 1) ::_exit(3);
     for (int k = first;; ++k) {
         if (!store.Save(CrashState(k))) ::_exit(2);
+        if (::write(report, &byte, 1) != 1) ::_exit(3);
     }
 }
 
@@ -277,18 +298,23 @@ TEST(FilePrefsStore, KilledMidSaveLeavesOneCompleteState) {
         ::close(pipeFds[1]);
         char byte = 0;
         ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
-        ::close(pipeFds[0]);
+        // Every other run completes one save first, so the states move on.
+        if (i % 2 == 1) {
+            ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+        }
         ::usleep(useconds_t(delayMicros(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process stopped by itself";
+        ::close(pipeFds[0]);
 
-        for (const auto& entry : fs::directory_iterator(dir.path))
+        for (const auto& entry : fs::directory_iterator(dir.path)) {
             if (entry.path().string().starts_with(path + ".tmp.")) {
                 ++caughtMidSave;
                 break;
             }
+        }
         LogCapture log;
         Values loaded = FilePrefsStore(dir.str()).Load();
         ASSERT_EQ(log.entries().size(), 0u) << "kill " << i << ": " << log.entries()[0].text;
@@ -303,7 +329,7 @@ TEST(FilePrefsStore, KilledMidSaveLeavesOneCompleteState) {
         ASSERT_GE(k, last) << "kill " << i << ": an older state came back";
         last = k;
     }
-    EXPECT_GT(last, kKills / 10);           // the saves made progress
+    EXPECT_GE(last, kKills / 2 - 1);        // the saves made progress
     EXPECT_GT(caughtMidSave, kKills / 10);  // and many kills landed inside a save
     EXPECT_EQ(CountFiles(dir.path), 1);     // temporaries of cut saves were cleaned
 }
