@@ -8,6 +8,9 @@
 
 namespace eng {
 
+// Out of line so that code seeing only Component.h links in every build type.
+Transform& Component::transform() const { return gameObject_->transform(); }
+
 GameObject::GameObject(std::string_view name, Scene* scene) : scene_(scene) {
     SetName(name);
     auto t = std::make_unique<Transform>();

@@ -121,7 +121,6 @@ private:
     bool destroyPending_ = false;
 };
 
-inline Transform& Component::transform() const { return gameObject_->transform(); }
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
