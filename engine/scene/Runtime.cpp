@@ -38,6 +38,10 @@ Runtime::~Runtime() {
     UnloadScene(*active_);
     UnloadScene(*persistent_);
     routines_.clear();
+    // Hooks may unregister themselves while told.
+    const std::vector<FrameHook*> hooks = hooks_;
+    for (FrameHook* hook : hooks) hook->OnRuntimeEnd();
+    hooks_.clear();
     current_ = nullptr;
 }
 

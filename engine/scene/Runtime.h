@@ -23,6 +23,9 @@ public:
     virtual ~FrameHook() = default;
     virtual void OnFrameInput() {}  // step 1, before any Start or Update
     virtual void OnFrameEnd() {}    // after destroys and scene changes
+    // The runtime is going away (its scenes are already unloaded): forget what belongs to
+    // it, such as a registration flag or buffered per-frame data.
+    virtual void OnRuntimeEnd() {}
 };
 
 // The world: loaded scenes, the component lists, routines, delayed calls, the clock.

@@ -1,0 +1,114 @@
+#include "engine/audio/AudioSource.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace eng {
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Behaviour(other),
+      clip_(other.clip_),
+      loop_(other.loop_),
+      volume_(other.volume_),
+      pitch_(other.pitch_),
+      mute_(other.mute_),
+      playOnAwake_(other.playOnAwake_) {}
+
+AudioSource::~AudioSource() {
+    if (AudioVoice v = Voice()) AudioBackend::Current().DestroyVoice(v);
+}
+
+AudioVoice AudioSource::Voice() const {
+    return voice_ != 0 && voiceGeneration_ == AudioBackend::generation() ? voice_ : 0;
+}
+
+AudioVoice AudioSource::EnsureVoice() {
+    if (AudioVoice v = Voice()) return v;
+    AudioBackend& backend = AudioBackend::Current();
+    voice_ = backend.CreateVoice();
+    voiceGeneration_ = AudioBackend::generation();
+    if (voice_ != 0) {
+        backend.SetClip(voice_, clip_);
+        backend.SetLoop(voice_, loop_);
+        backend.SetVolume(voice_, EffectiveVolume());
+        backend.SetPitch(voice_, pitch_);
+    }
+    return voice_;
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+    clip_ = std::move(clip);
+    if (AudioVoice v = Voice()) AudioBackend::Current().SetClip(v, clip_);
+}
+
+void AudioSource::SetLoop(bool loop) {
+    loop_ = loop;
+    if (AudioVoice v = Voice()) AudioBackend::Current().SetLoop(v, loop_);
+}
+
+void AudioSource::SetVolume(float volume) {
+    volume_ = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+    if (!(volume_ == volume_)) volume_ = 0.0f;  // NaN
+    if (AudioVoice v = Voice()) AudioBackend::Current().SetVolume(v, EffectiveVolume());
+}
+
+void AudioSource::SetPitch(float pitch) {
+    pitch_ = pitch < 0.0f ? 0.0f : (pitch > 3.0f ? 3.0f : pitch);
+    if (!(pitch_ == pitch_)) pitch_ = 1.0f;  // NaN
+    if (AudioVoice v = Voice()) AudioBackend::Current().SetPitch(v, pitch_);
+}
+
+void AudioSource::SetMute(bool mute) {
+    mute_ = mute;
+    if (AudioVoice v = Voice()) AudioBackend::Current().SetVolume(v, EffectiveVolume());
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) {
+        Log::Warning("AudioSource on '" + gameObject().name() +
+                     "' is disabled or inactive and can't play");
+        return;
+    }
+    AudioBackend::EnsureStepping();
+    if (AudioVoice v = EnsureVoice()) AudioBackend::Current().Play(v);
+}
+
+void AudioSource::Stop() {
+    if (AudioVoice v = Voice()) AudioBackend::Current().Stop(v);
+}
+
+void AudioSource::Pause() {
+    if (AudioVoice v = Voice()) AudioBackend::Current().Pause(v);
+}
+
+void AudioSource::UnPause() {
+    if (!isActiveAndEnabled()) return;
+    if (AudioVoice v = Voice()) AudioBackend::Current().Resume(v);
+}
+
+bool AudioSource::isPlaying() const {
+    const AudioVoice v = Voice();
+    return v != 0 && AudioBackend::Current().IsPlaying(v);
+}
+
+float AudioSource::time() const {
+    const AudioVoice v = Voice();
+    return v != 0 ? float(AudioBackend::Current().Time(v)) : 0.0f;
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (AudioVoice v = EnsureVoice()) AudioBackend::Current().SetTime(v, seconds);
+}
+
+void AudioSource::OnEnable() {
+    AudioBackend::EnsureStepping();
+    if (playOnAwake_ && clip_) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/Bounds.h"
+
+namespace eng {
+
+// Triangle geometry in an object's local space, shared between objects (and between the
+// copies Instantiate makes) as std::shared_ptr<Mesh>.
+//
+// Front faces wind clockwise when seen from the front: for a triangle (a, b, c) the outward
+// normal is Cross(b - a, c - a) in our left-handed axes. Per-vertex arrays (normals, uv,
+// colours) are either empty or exactly as long as the vertex array; triangle indices always
+// name existing vertices. A setter given data that would break this logs an error and leaves
+// the mesh as it was. Setting the vertices first and the other arrays after is the natural
+// order; setting vertices of a new count drops per-vertex arrays of the old count.
+//
+// The bounds always enclose the vertices (every setter recalculates them). `version()`
+// changes with every edit, so a renderer knows when to upload the mesh again.
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string_view name) : name_(name) {}
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string_view name) { name_ = name; }
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Vector2>& uv() const { return uv_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    // Three vertex indices per triangle.
+    const std::vector<std::uint32_t>& triangles() const { return triangles_; }
+
+    // Each returns false (and logs why) when the data does not fit the mesh.
+    bool SetVertices(std::vector<Vector3> vertices);
+    bool SetNormals(std::vector<Vector3> normals);
+    bool SetUV(std::vector<Vector2> uv);
+    bool SetColors(std::vector<Color> colors);
+    bool SetTriangles(std::vector<std::uint32_t> triangles);
+    // Every array at once, checked together; per-vertex arrays may be empty.
+    bool Assign(std::vector<Vector3> vertices, std::vector<Vector3> normals,
+                std::vector<Vector2> uv, std::vector<Color> colors,
+                std::vector<std::uint32_t> triangles);
+    void Clear();
+
+    std::size_t vertexCount() const { return vertices_.size(); }
+    std::size_t triangleCount() const { return triangles_.size() / 3; }
+    const Bounds& bounds() const { return bounds_; }
+    std::uint64_t version() const { return version_; }
+
+    // Smooth normals: each vertex gets the area-weighted average of the faces around it.
+    // Vertices that are not shared between faces keep those faces hard.
+    void RecalculateNormals();
+    void RecalculateBounds();
+
+private:
+    bool CheckVertexArray(std::size_t size, std::size_t vertexCount, std::string_view what) const;
+    bool CheckTriangles(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount) const;
+    template <class T>
+    bool SetVertexArray(std::vector<T>& field, std::vector<T> values, std::string_view what);
+    void Changed() { ++version_; }
+
+    std::string name_;
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uv_;
+    std::vector<Color> colors_;
+    std::vector<std::uint32_t> triangles_;
+    Bounds bounds_;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/backends/null/NullAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Runtime.h"
+
+using namespace eng;
+
+namespace {
+
+std::shared_ptr<AudioClip> HalfSecond() {
+    return AudioClip::Create("half", std::vector<float>(22050, 0.25f), 1, 44100);
+}
+
+struct AudioFixture : ::testing::Test {
+    NullAudioBackend* backend = nullptr;
+    Runtime runtime;
+    std::shared_ptr<AudioClip> clip = HalfSecond();
+
+    void SetUp() override {
+        auto fresh = std::make_unique<NullAudioBackend>();
+        backend = fresh.get();
+        AudioBackend::Install(std::move(fresh));
+    }
+    AudioSource& Make(bool loop = false, float pitch = 1.0f) {
+        return GameObject::Create("speaker").AddComponent<AudioSource>([&](AudioSource& s) {
+            s.SetClip(clip);
+            s.SetLoop(loop);
+            s.SetPitch(pitch);
+            s.SetPlayOnAwake(false);
+        });
+    }
+    // Frames until a played source stops by itself, or -1 if it plays on for 600 frames.
+    int FramesUntilStopped(AudioSource& s) {
+        s.Play();
+        for (int frame = 1; frame <= 600; ++frame) {
+            runtime.Step();
+            if (!s.isPlaying()) return frame;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+using Audio = AudioFixture;
+
+TEST(AudioClip, CreateChecksItsShape) {
+    LogCapture log;
+    struct Case {
+        std::size_t samples;
+        int channels, frequency;
+    } bad[] = {{100, 0, 44100}, {100, 1, 0}, {101, 2, 44100}};
+    for (const auto& c : bad)
+        EXPECT_EQ(AudioClip::Create("bad", std::vector<float>(c.samples), c.channels, c.frequency),
+                  nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "AudioClip 'bad'"), 3);
+
+    auto stereo = AudioClip::Create("stereo", std::vector<float>(2 * 11025), 2, 22050);
+    ASSERT_NE(stereo, nullptr);
+    EXPECT_EQ(stereo->samples(), 11025u);
+    EXPECT_FLOAT_EQ(stereo->length(), 0.5f);
+    EXPECT_EQ(stereo->data()->size(), 2u * 11025);
+}
+
+TEST_F(Audio, ClipEndsAfterItsLengthTimesPitch) {
+    struct Case {
+        float pitch;
+        int frames;
+    } cases[] = {{1.0f, 30}, {2.0f, 15}, {0.5f, 60}};
+    for (const auto& c : cases) {
+        AudioSource& s = Make(false, c.pitch);
+        EXPECT_EQ(FramesUntilStopped(s), c.frames) << "pitch " << c.pitch;
+        EXPECT_EQ(s.time(), 0.0f) << "back at the start";
+    }
+}
+
+TEST_F(Audio, LoopWrapsAndStopPauseControlIt) {
+    AudioSource& s = Make(true);
+    s.Play();
+    runtime.Steps(45);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.25f, 1e-4f) << "0.75 s into a 0.5 s loop";
+
+    s.Pause();
+    EXPECT_FALSE(s.isPlaying());
+    runtime.Steps(30);
+    EXPECT_NEAR(s.time(), 0.25f, 1e-4f) << "paused holds its place";
+    s.UnPause();
+    EXPECT_TRUE(s.isPlaying());
+    s.Stop();
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.time(), 0.0f);
+    s.UnPause();
+    EXPECT_FALSE(s.isPlaying()) << "a stopped source does not resume";
+
+    s.Play();
+    runtime.Steps(6);
+    s.Play();  // again: from the start
+    EXPECT_EQ(s.time(), 0.0f);
+    s.SetClip(HalfSecond());
+    EXPECT_FALSE(s.isPlaying()) << "a new clip stops the old one";
+}
+
+TEST_F(Audio, SettingsReachTheBackendClamped) {
+    AudioSource& s = Make();
+    s.SetVolume(0.4f);
+    s.Play();
+    const NullAudioBackend::Voice* v = backend->Find(s.voice());
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->volume, 0.4f);
+    EXPECT_EQ(v->clip, clip);
+    s.SetPitch(0.75f);
+    s.SetLoop(true);
+    EXPECT_FLOAT_EQ(v->pitch, 0.75f);
+    EXPECT_TRUE(v->loop);
+    s.SetMute(true);
+    EXPECT_EQ(v->volume, 0.0f);
+    EXPECT_FLOAT_EQ(s.volume(), 0.4f) << "mute keeps the volume";
+    s.SetMute(false);
+    s.SetVolume(7);
+    EXPECT_EQ(v->volume, 1.0f);
+    s.SetVolume(-1);
+    EXPECT_EQ(s.volume(), 0.0f);
+    s.SetPitch(10);
+    EXPECT_EQ(v->pitch, 3.0f);
+}
+
+TEST_F(Audio, RunsOnRealTimeWhateverTheTimeScale) {
+    AudioSource& s = Make();
+    Time::SetTimeScale(0);
+    EXPECT_EQ(FramesUntilStopped(s), 30);
+}
+
+TEST_F(Audio, PlaysOnlyWhileActiveAndEnabled) {
+    LogCapture log;
+    AudioSource& s = Make(true);
+    s.Play();
+    s.gameObject().SetActive(false);
+    EXPECT_FALSE(s.isPlaying()) << "deactivating stops it";
+    s.Play();
+    EXPECT_EQ(log.Count(LogLevel::Warning, "can't play"), 1);
+    s.gameObject().SetActive(true);
+    EXPECT_FALSE(s.isPlaying());
+    s.Play();
+    s.SetEnabled(false);
+    EXPECT_FALSE(s.isPlaying());
+    s.SetEnabled(true);
+    s.Play();
+    ASSERT_EQ(backend->voiceCount(), 1u);
+    Destroy(s.gameObject());
+    runtime.Step();
+    EXPECT_EQ(backend->voiceCount(), 0u) << "destroying frees the voice";
+}
+
+TEST_F(Audio, PlayOnAwakeAndCopies) {
+    GameObject& g = GameObject::Create("noise");
+    g.SetActive(false);
+    AudioSource& s = g.AddComponent<AudioSource>([&](AudioSource& a) {
+        a.SetClip(clip);
+        a.SetLoop(true);
+        a.SetVolume(0.3f);
+    });
+    EXPECT_TRUE(s.playOnAwake()) << "on by default";
+    EXPECT_FALSE(s.isPlaying());
+    g.SetActive(true);
+    EXPECT_TRUE(s.isPlaying()) << "plays as it becomes enabled";
+    EXPECT_FALSE(GameObject::Create("silent").AddComponent<AudioSource>().isPlaying()) << "no clip";
+
+    s.SetPlayOnAwake(false);
+    AudioSource& copy = Instantiate(s);
+    EXPECT_FALSE(copy.isPlaying()) << "a copy is silent until played";
+    EXPECT_TRUE(copy.loop());
+    EXPECT_FLOAT_EQ(copy.volume(), 0.3f);
+    copy.Play();
+    EXPECT_NE(copy.voice(), s.voice());
+    EXPECT_TRUE(s.isPlaying());
+}
+
+TEST_F(Audio, ANewBackendOrRuntimeStartsAfresh) {
+    AudioSource& s = Make();
+    s.Play();
+    AudioBackend::Install(nullptr);  // back to a fresh null backend
+    EXPECT_FALSE(s.isPlaying()) << "the old voice went with its backend";
+    EXPECT_EQ(s.voice(), 0u);
+    EXPECT_EQ(FramesUntilStopped(s), 30);
+}
+
+TEST(AudioRuntime, EachRuntimeStepsTheBackend) {
+    for (int round = 0; round < 2; ++round) {
+        Runtime runtime;
+        AudioSource& s = GameObject::Create("s").AddComponent<AudioSource>(
+            [](AudioSource& a) { a.SetClip(HalfSecond()); });
+        ASSERT_TRUE(s.isPlaying()) << "round " << round;
+        runtime.Steps(30);
+        EXPECT_FALSE(s.isPlaying()) << "round " << round;
+    }
+}
