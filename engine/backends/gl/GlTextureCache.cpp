@@ -1,0 +1,80 @@
+#include "engine/backends/gl/GlTextureCache.h"
+
+#include "engine/platform/Texture2D.h"
+
+namespace eng::gl {
+
+GLuint CreateTexture(int width, int height, const std::uint8_t* rgba, bool repeat, bool mipmaps) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return name;
+}
+
+GlTextureCache::~GlTextureCache() {
+    if (!Loaded()) return;
+    for (auto& [ptr, e] : entries_) glDeleteTextures(1, &e.name);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+GLuint GlTextureCache::white() {
+    if (!white_) {
+        const std::uint8_t px[4] = {255, 255, 255, 255};
+        white_ = CreateTexture(1, 1, px, true, false);
+    }
+    return white_;
+}
+
+void GlTextureCache::Upload(GLuint name, const Texture2D& texture) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture.pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return white();
+    auto it = entries_.find(texture.get());
+    if (it != entries_.end() && it->second.source.lock() != texture) {
+        // Another picture now lives where a deleted one was: start over.
+        glDeleteTextures(1, &it->second.name);
+        entries_.erase(it);
+        it = entries_.end();
+    }
+    if (it == entries_.end()) {
+        Entry e;
+        e.source = texture;
+        e.revision = texture->revision();
+        e.name = CreateTexture(texture->width(), texture->height(), texture->pixels().data(), true,
+                               true);
+        return entries_.emplace(texture.get(), e).first->second.name;
+    }
+    if (it->second.revision != texture->revision()) {
+        Upload(it->second.name, *texture);
+        it->second.revision = texture->revision();
+    }
+    return it->second.name;
+}
+
+void GlTextureCache::Purge() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.name);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/backends/gl/GlApi.h"
+
+namespace eng {
+class Texture2D;
+}
+
+namespace eng::gl {
+
+// GPU copies of Texture2D pictures, uploaded on first use and again whenever the
+// picture's revision changes. Textures whose Texture2D is gone are deleted by Purge.
+class GlTextureCache {
+public:
+    GlTextureCache() = default;
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+
+    // The texture name for the picture (white for null or empty pictures).
+    GLuint Get(const std::shared_ptr<const Texture2D>& texture);
+    GLuint white();
+    // Deletes the textures of pictures that no longer exist.
+    void Purge();
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<const Texture2D> source;
+        GLuint name = 0;
+        std::uint32_t revision = 0;
+    };
+    static void Upload(GLuint name, const Texture2D& texture);
+
+    std::unordered_map<const Texture2D*, Entry> entries_;
+    GLuint white_ = 0;
+};
+
+// Creates an RGBA8 texture (top row first in memory) with linear filtering.
+GLuint CreateTexture(int width, int height, const std::uint8_t* rgba, bool repeat, bool mipmaps);
+
+}  // namespace eng::gl
