@@ -1,0 +1,113 @@
+#pragma once
+#include <string>
+
+#include "engine/ads/AdReward.h"
+#include "engine/ads/BannerPosition.h"
+#include "engine/ads/SdkConfiguration.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Ref.h"
+
+namespace eng {
+class Button;
+class GameObject;
+class Text;
+}  // namespace eng
+
+namespace metro {
+
+// The one place through which the game shows advertising: an interstitial, a rewarded ad
+// (called incentivized in the events) and a banner, over the ad-mediation SDK. The first
+// manager created survives scene loads and is Instance(); a later copy destroys its own
+// object. After the SDK reports that it is initialised, each full-screen unit is always
+// loading, loaded, on screen or waiting 3 s of game time to retry a failed load.
+//
+// In debug mode ShowInterstitial and ShowRewarded show a built-in fake ad on the manager's
+// own canvas instead: the direct child "AdCanvas" of the manager's object, with the children
+// "FakeMessageText" and "CloseButton". Build the children before adding the component.
+//
+// Callers check for a manager first, since a scene started on its own may have none:
+//
+//     if (auto ads = metro::ZRAdsManager::Instance()) ads->ShowInterstitial();
+class ZRAdsManager : public eng::Behaviour {
+public:
+    // ---- set by the scene -----------------------------------------------------------------
+    bool isDebugAds = false;
+    bool isNeedBanner = false;
+    std::string maxInterstitialId;
+    std::string maxRewardedId;
+    std::string maxBannerId;
+    eng::BannerPosition maxBannerType = eng::BannerPosition::BottomCenter;
+    bool isUsedMediationSDK = false;
+
+    // ---- found at creation ----------------------------------------------------------------
+    eng::Ref<eng::GameObject> adCanvasGO;
+    eng::Ref<eng::Button> fakeAdevertButton;
+    eng::Ref<eng::Text> fakeAdevertText;
+
+    // The singleton; null until the first manager is created, and once it is gone.
+    static eng::Ref<ZRAdsManager> Instance() { return instance_; }
+
+    // Raised when the SDK grants the reward of a rewarded ad.
+    static inline eng::Event<> IncentivizedComplited;
+    // Raised whenever a rewarded ad is closed.
+    static inline eng::Event<> IncentivizedIncomplited;
+    // Raised when an interstitial is closed, and whenever the fake ad is closed.
+    static inline eng::Event<> InterstitialCompleted;
+
+    // Whether the singleton's SDK has a rewarded ad ready (false without a manager).
+    static bool IsAvailableRewarded();
+    // True whenever a manager exists, whether or not an interstitial has loaded.
+    static bool IsAvailableInterstitial();
+    bool IsAvailableRewardedAds() const;
+    bool IsAvailableInterstitialAds() const { return true; }
+
+    void InitMediationSDK();
+    void InitializeInterstitial();
+    void InitializeRewarded();
+    void LoadMaxInterstitial();
+    void LoadMaxRewardedAd();
+
+    void ShowInterstitial();
+    void ShowRewarded();
+    void ShowFakeAd(const std::string& message);
+    void CloseFakeAd();
+
+    // With isNeedBanner, creates the banner 2 s of game time later.
+    void ShowBanner();
+    void CreateBanner();
+    void HideBanner();
+
+    // Manual loads for test screens; only with isUsedMediationSDK.
+    void LoadInterstitialAdsTest();
+    void LoadRewardAdsTest();
+    void LoadBannerAdsTest() {}
+
+    // ---- SDK callbacks ----------------------------------------------------------------------
+    void OnSdkInitialized(const eng::SdkConfiguration& configuration);
+    void OnInterstitialLoadedEvent(const std::string& adUnitId);
+    void OnInterstitialFailedEvent(const std::string& adUnitId, int errorCode);
+    void InterstitialFailedToDisplayEvent(const std::string& adUnitId, int errorCode);
+    void OnInterstitialDismissedEvent(const std::string& adUnitId);
+    void OnRewardedAdLoadedEvent(const std::string& adUnitId);
+    void OnRewardedAdFailedEvent(const std::string& adUnitId, int errorCode);
+    void OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId, int errorCode);
+    void OnRewardedAdDisplayedEvent(const std::string& adUnitId);
+    void OnRewardedAdDismissedEvent(const std::string& adUnitId);
+    void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId, const eng::AdReward& reward);
+
+    // A copy that destroyed itself at creation does nothing more.
+    bool isCopy() const { return isCopy_; }
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Unsubscribe();
+
+    bool isCopy_ = false;
+    static inline eng::Ref<ZRAdsManager> instance_;
+};
+
+}  // namespace metro
