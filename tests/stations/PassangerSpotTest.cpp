@@ -19,30 +19,13 @@ using metro::PassangerSpot;
 using metro::Passenger;
 using metro::Station;
 using metro::test::BoardingLog;
+using metro::test::ExpectNear;
 using metro::test::MakeFigureModel;
 using metro::test::MakeSpot;
+using metro::test::PlaceTrain;
 using metro::test::TrainRig;
 
 namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-
-// Three 10 m cars behind the head, two doors a side each (1.4 m off the axis, 3.33 m and
-// 6.67 m behind each car's front), the head's front at `start` facing `look`. Heading +Z
-// from (0,0,40), the right doors stand at x = 1.4 and z = 26.67, 23.33, 16.67, 13.33, ...
-TrainRig PlaceTrain(Vector3 start = {0, 0, 40}, Vector3 look = {0, 0, 100}) {
-    TrainRig rig = metro::test::MakeTrain(3);
-    Transform& a = GameObject::Create("start").transform();
-    Transform& b = GameObject::Create("look").transform();
-    a.SetPosition(start);
-    b.SetPosition(look);
-    rig.head->Init(a, b);
-    return rig;
-}
 
 Passenger& P(PassangerSpot& spot, int i) {
     return *spot.passangers[std::size_t(i)].passanger;

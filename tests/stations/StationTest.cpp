@@ -161,12 +161,7 @@ TEST(StationPlatform, GoToTrainStartsEachSpotWithPassengersAfterItsOwnDelay) {
     GameObject& model = MakeFigureModel();
     StationRig rig = MakeStation({{0, 0, 0}, {0, 0, 10}}, {{0, 0, 10}, {0, 0, 0}});
     rig.station->platform_at_right = true;
-    metro::test::TrainRig train = metro::test::MakeTrain(3);
-    Transform& start = GameObject::Create("start").transform();
-    Transform& look = GameObject::Create("look").transform();
-    start.SetPosition({0, 0, 40});
-    look.SetPosition({0, 0, 100});
-    train.head->Init(start, look);
+    metro::test::TrainRig train = metro::test::PlaceTrain();
 
     std::vector<PassangerSpot*> spots;
     for (int i = 0; i < 8; ++i) {

@@ -13,22 +13,12 @@ using namespace eng;
 using metro::Door;
 using metro::MainTrain;
 using metro::Train;
+using metro::test::ExpectNear;
 using metro::test::MakeTrain;
+using metro::test::Marker;
 using metro::test::TrainRig;
 
 namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-
-Transform& Marker(const char* name, Vector3 at) {
-    Transform& t = GameObject::Create(name).transform();
-    t.SetPosition(at);
-    return t;
-}
 
 // Each car sits on the coupling point of the car in front and faces its look point.
 void ExpectCoupled(const TrainRig& rig) {

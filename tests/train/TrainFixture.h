@@ -5,12 +5,32 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/scene/GameObject.h"
 #include "train/Door.h"
 #include "train/MainTrain.h"
 #include "train/Train.h"
 
 namespace metro::test {
+
+inline void ExpectNear(eng::Vector3 a, eng::Vector3 b, float tol = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// A scene object standing at a world position.
+inline eng::Transform& Marker(const char* name, eng::Vector3 at) {
+    eng::Transform& t = eng::GameObject::Create(name).transform();
+    t.SetPosition(at);
+    return t;
+}
+
+// Stands a train's head at `start` facing `look`, its cars straight behind it.
+inline void PlaceHead(MainTrain& head, eng::Vector3 start, eng::Vector3 look) {
+    head.Init(Marker("start", start), Marker("look", look));
+}
 
 struct TrainRig {
     MainTrain* head = nullptr;
@@ -58,6 +78,15 @@ inline TrainRig MakeTrain(int cars, float length = 10.0f, int doors_per_side = 2
         rig.cars.push_back(&car);
         front = &car;
     }
+    return rig;
+}
+
+// Three 10 m cars behind the head, two doors a side each (1.4 m off the axis, 3.33 m and
+// 6.67 m behind each car's front), the head's front at `start` facing `look`. Heading +Z
+// from (0,0,40), the right doors stand at x = 1.4 and z = 26.67, 23.33, 16.67, 13.33, ...
+inline TrainRig PlaceTrain(eng::Vector3 start = {0, 0, 40}, eng::Vector3 look = {0, 0, 100}) {
+    TrainRig rig = MakeTrain(3);
+    PlaceHead(*rig.head, start, look);
     return rig;
 }
 
