@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/scene/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace eng {
+
+// Calls onClick when a pointer that went down on it is released over it, while interactable.
+class Button final : public Selectable {
+public:
+    Event<> onClick;
+
+    void OnPointerClick(const PointerEventData&) override { onClick.Invoke(); }
+};
+
+}  // namespace eng

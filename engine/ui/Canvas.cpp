@@ -1,0 +1,109 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/ExactComponent.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+void Canvas::SetReferenceResolution(Vector2 r) {
+    referenceResolution_ = {std::max(r.x, 1.0f), std::max(r.y, 1.0f)};
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    match_ = Mathf::Clamp01(match);
+}
+
+void Canvas::SetScaleFactor(float factor) {
+    constantScale_ = factor > 1e-4f ? factor : 1e-4f;
+}
+
+float Canvas::scaleFactor() const {
+    if (!isRootCanvas()) return rootCanvas().scaleFactor();
+    if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
+    // Averaging in log space keeps the result the same whichever ratio is the larger:
+    // twice as wide and half as high scales by 1 at a match of 0.5.
+    const float logWidth = std::log2(float(Screen::width()) / referenceResolution_.x);
+    const float logHeight = std::log2(float(Screen::height()) / referenceResolution_.y);
+    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, match_));
+}
+
+Vector2 Canvas::size() const {
+    const float s = scaleFactor();
+    return {float(Screen::width()) / s, float(Screen::height()) / s};
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (ExactComponent<Canvas>(t->gameObject())) return false;
+    return true;
+}
+
+const Canvas& Canvas::rootCanvas() const {
+    const Canvas* top = this;
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* c = ExactComponent<Canvas>(t->gameObject())) top = c;
+    return *top;
+}
+
+void Canvas::Awake() {
+    RectTransform::Of(gameObject());
+}
+
+void Canvas::OnEnable() {
+    if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end())
+        enabled_.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(enabled_, this);
+}
+
+Canvas::~Canvas() {
+    std::erase(enabled_, this);
+}
+
+void Canvas::GetCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : enabled_)
+        if (c->isRootCanvas()) out.push_back(c);
+    // Insertion sort: stable, in place (std::stable_sort may allocate), and the list is short.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder_ > c->sortingOrder_; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
+}
+
+namespace {
+void CollectGraphics(const GameObject& object, bool canvasRoot, std::vector<Graphic*>& out) {
+    if (!object.activeInHierarchy()) return;
+    if (!canvasRoot) {
+        const Canvas* nested = ExactComponent<Canvas>(object);
+        if (nested && !nested->enabled()) return;  // a disabled canvas hides its objects
+    }
+    for (std::size_t i = 0; i < object.componentCount(); ++i) {
+        Component& c = object.componentAt(i);
+        // Most components of interface objects are these two; skip the costlier cast.
+        if (typeid(c) == typeid(RectTransform) || typeid(c) == typeid(Transform)) continue;
+        if (auto* g = dynamic_cast<Graphic*>(&c); g && g->enabled()) out.push_back(g);
+    }
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        CollectGraphics(t.GetChild(i).gameObject(), false, out);
+}
+}  // namespace
+
+void Canvas::GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    out.clear();
+    CollectGraphics(gameObject(), true, out);
+}
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Vector2.h"
+#include "engine/scene/Behaviour.h"
+
+namespace eng {
+
+class Graphic;
+
+// The root of a piece of interface, drawn over the 3D picture (overlay). A Canvas that has
+// no Canvas above it spans the whole screen; a Canvas inside another one only groups its
+// objects (it can hide them by being disabled) and takes its parent's place in the order.
+//
+// Scale with screen size: layout happens in canvas units on a canvas of the reference size,
+// scaled to the screen by the log-average of the width and height ratios weighted by
+// matchWidthOrHeight (0 follows the width, 1 the height).
+class Canvas final : public Behaviour {
+public:
+    enum class RenderMode { ScreenSpaceOverlay };
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    RenderMode renderMode() const { return RenderMode::ScreenSpaceOverlay; }
+    ScaleMode scaleMode() const { return scaleMode_; }
+    void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+    Vector2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(Vector2 r);
+    float matchWidthOrHeight() const { return match_; }
+    void SetMatchWidthOrHeight(float match);
+    // The factor used in constant pixel size mode (1 unless set).
+    void SetScaleFactor(float factor);
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Screen pixels per canvas unit for the current screen size (of the root canvas).
+    float scaleFactor() const;
+    // The screen in canvas units.
+    Vector2 size() const;
+    bool isRootCanvas() const;
+    // The top-most Canvas of the chain (this one at a root canvas).
+    const Canvas& rootCanvas() const;
+
+    // Root canvases that are active and enabled, lowest sortingOrder first (drawn first);
+    // equal orders keep the order in which the canvases were enabled. Replaces `out`.
+    static void GetCanvasesInDrawOrder(std::vector<Canvas*>& out);
+    // Active, enabled graphics below this canvas in drawing order: depth first, parents
+    // before children, siblings in sibling order; the last one is on top. Replaces `out`.
+    void GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const;
+
+    Canvas() = default;
+    Canvas(const Canvas&) = default;
+    ~Canvas() override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution_{1280.0f, 720.0f};
+    float match_ = 0.5f;
+    float constantScale_ = 1.0f;
+    int sortingOrder_ = 0;
+
+    static inline std::vector<Canvas*> enabled_;
+};
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include <typeinfo>
+#include "engine/core/Mathf.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace eng {
+
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = Mathf::Clamp01(alpha);
+}
+
+CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
+    Effect e;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const GameObject& g = t->gameObject();
+        bool stop = false;
+        for (std::size_t i = 0; i < g.componentCount(); ++i) {
+            const Component& c = g.componentAt(i);
+            if (typeid(c) != typeid(CanvasGroup)) continue;
+            const auto* group = static_cast<const CanvasGroup*>(&c);
+            if (!group->enabled()) continue;
+            e.alpha *= group->alpha_;
+            e.interactable = e.interactable && group->interactable_;
+            e.blocksRaycasts = e.blocksRaycasts && group->blocksRaycasts_;
+            stop = stop || group->ignoreParentGroups_;
+        }
+        if (stop) break;
+    }
+    return e;
+}
+
+}  // namespace eng
