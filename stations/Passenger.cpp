@@ -1,5 +1,7 @@
 #include "stations/Passenger.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Lifetime.h"
@@ -9,7 +11,8 @@ namespace metro {
 
 void Passenger::SetGoing(bool value) {
     going = value;
-    // ANIM: anim "speed" = value ? speed * 0.5f : 0
+    eng::Animator* a = anim.get();
+    if (a && a->runtimeAnimatorController()) a->SetFloat("speed", value ? speed * 0.5f : 0.0f);
 }
 
 bool Passenger::HaveTimeToEnter() const {
@@ -42,7 +45,8 @@ void Passenger::Init(const eng::GameObject& model,
     figure.transform().SetLocalScale(eng::Vector3::one());
     transform().Rotate(eng::Vector3(0.0f, eng::Random::Range(0.0f, 360.0f), 0.0f));
     passanger = &figure;
-    (void)anim_controller;  // ANIM
+    anim = figure.GetComponentInChildren<eng::Animator>(true);
+    if (anim && anim_controller) anim->SetRuntimeAnimatorController(std::move(anim_controller));
     start_position = transform().position();
     returning = false;
     reached = false;

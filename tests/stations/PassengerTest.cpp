@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -160,4 +163,39 @@ TEST(PassengerWalk, ClearRemovesTheFigureAndAFigurelessPassengerStaysPut) {
     runtime.Steps(10);
     EXPECT_FALSE(w.p->Going());
     EXPECT_TRUE(w.p->Reached());
+}
+
+TEST(PassengerWalk, AnimatorSpeedIsHalfTheWalkingSpeedWhileWalking) {
+    Runtime runtime;
+    // A figure model with an animator, and the spot's controller with its "speed".
+    GameObject& model = metro::test::MakeFigureModel();
+    model.AddComponent<Animator>();
+    auto controller = std::make_shared<AnimatorController>("walker");
+    controller->AddFloat("speed", 0.0f);
+    Transform& spot = GameObject::Create("spot").transform();
+    Passenger& p = metro::test::MakePassenger(spot, "p", {4, 0, 0});
+    p.Init(model, controller);
+    ASSERT_TRUE(p.anim);
+    EXPECT_NE(p.anim.get(), model.GetComponent<Animator>());  // the copy's animator
+    EXPECT_EQ(p.anim->runtimeAnimatorController(), controller);
+    p.waypoints = {{2, 0, 0}, {0, 0, 0}};
+    runtime.Step();
+
+    struct Case {
+        const char* what;
+        bool send_back;
+    };
+    for (const Case& c : {Case{"after arrival", false}, Case{"after returning", true}}) {
+        SCOPED_TRACE(c.what);
+        p.Go();
+        EXPECT_FLOAT_EQ(p.anim->GetFloat("speed"), 0.5f);
+        runtime.Steps(30);
+        EXPECT_FLOAT_EQ(p.anim->GetFloat("speed"), 0.5f);
+        if (c.send_back) p.GoBack();
+        for (int f = 0; f < 600 && p.Going(); ++f) runtime.Step();
+        EXPECT_FALSE(p.Going());
+        EXPECT_EQ(p.Reached(), !c.send_back);
+        EXPECT_FLOAT_EQ(p.anim->GetFloat("speed"), 0.0f);
+        p.reached = false;
+    }
 }

@@ -1,0 +1,144 @@
+#include "content/train/CarBodyMesh.h"
+
+#include <vector>
+
+#include "content/train/TrainGeometry.h"
+#include "engine/core/Quaternion.h"
+
+namespace metro::content {
+
+namespace {
+
+using eng::Color;
+using eng::Vector3;
+using G = TrainGeometry;
+
+constexpr float half = G::body_width * 0.5f;
+constexpr float floor_y = G::floor_height;
+constexpr float roof_y = G::floor_height + G::body_height;
+constexpr float wall = 0.06f;
+const Color glass = Color::Hex(0x1c2630);
+const Color dark = Color::Hex(0x2a2c30);
+const Color steel = Color::Hex(0x55585e);
+const Color seat = Color::Hex(0x7a3b34);
+const Color inner = Color::Hex(0xb9bcc0);
+
+struct Opening {
+    float front, back, top;  // z of its front and rear edge (front > back), y of its lintel
+};
+
+void Bogie(PartMesh& m, float z) {
+    m.Box({0, 0.62f, z}, {2.3f, 0.42f, 2.8f}, steel);
+    const eng::Quaternion axle = eng::Quaternion::Euler(0, 0, 90);
+    for (float dz : {-1.1f, 1.1f})
+        for (float x : {-0.75f, 0.75f}) m.Cylinder({x, 0.43f, z + dz}, axle, 0.43f, 0.12f, dark);
+}
+
+// A driver's cab end: the end wall with its windscreen and a livery band. `outward` is +1
+// at the front of the car, -1 at its rear.
+void CabEnd(PartMesh& m, float z, float outward, Color livery) {
+    m.Span({-half, floor_y - 0.55f, z}, {half, roof_y, z - outward * 0.12f}, Color::Hex(0xd0d3d8));
+    m.Span({-1.05f, 2.25f, z + outward * 0.01f}, {1.05f, 3.3f, z + outward * 0.03f}, glass);
+    m.Span({-half, 1.25f, z + outward * 0.01f}, {half, 1.42f, z + outward * 0.03f}, livery);
+}
+
+void PlainEnd(PartMesh& m, float z, float outward) {
+    m.Span({-half, floor_y, z}, {half, roof_y, z - outward * wall}, inner);
+    // The gangway to the next car.
+    m.Span({-0.55f, floor_y, z + outward * 0.005f}, {0.55f, floor_y + 1.95f, z + outward * 0.25f},
+           dark);
+}
+
+}  // namespace
+
+void CarBodyMesh::Append(PartMesh& m, const Style& style, float z0) {
+    const float front = z0 - G::end_gap;
+    const float back = z0 - G::end_gap - G::body_length;
+
+    m.Span({-half + 0.1f, 0.82f, front}, {half - 0.1f, floor_y, back}, dark);  // underframe
+    Bogie(m, z0 - 3.6f);
+    Bogie(m, z0 - G::coupling_pitch + 3.6f);
+    m.Span({-half, floor_y - 0.05f, front}, {half, floor_y, back}, Color::Hex(0x6c6f73));
+    m.Span({-half, roof_y - 0.15f, front}, {half, roof_y, back}, style.body);
+    m.Span({-0.8f, roof_y, front - 3.0f}, {0.8f, roof_y + 0.25f, front - 6.0f}, steel);
+    m.Span({-0.8f, roof_y, back + 6.0f}, {0.8f, roof_y + 0.25f, back + 3.0f}, steel);
+
+    std::vector<Opening> openings;
+    if (style.cab_doors && style.front_cab) {
+        openings.push_back({z0 + cab_door_z + cab_door_width * 0.5f,
+                            z0 + cab_door_z - cab_door_width * 0.5f, floor_y + G::door_height});
+    }
+    if (style.passenger_doors) {
+        for (int k = 0; k < G::doors_per_side; ++k) {
+            const float c = z0 + G::DoorZ(k);
+            openings.push_back(
+                {c + G::door_width * 0.5f, c - G::door_width * 0.5f, floor_y + G::door_height});
+        }
+    }
+
+    for (float sx : {1.0f, -1.0f}) {
+        const float outer = sx * half;
+        const float inner_x = sx * (half - wall);
+        float panel_front = front;
+        auto panel = [&](float a, float b) {
+            if (a - b <= 0.01f) return;
+            m.Span({inner_x, floor_y, a}, {outer, roof_y - 0.15f, b}, style.body);
+            m.Span({outer, 1.55f, a}, {outer + sx * 0.008f, 1.7f, b}, style.livery);
+            if (a - b > 1.2f)
+                m.Span({outer, 2.05f, a - 0.3f}, {outer + sx * 0.01f, 2.95f, b + 0.3f}, glass);
+            // Seats along the wall inside.
+            if (a - b > 1.5f)
+                m.Span({sx * 0.9f, floor_y, a - 0.2f}, {inner_x, floor_y + 0.45f, b + 0.2f}, seat);
+        };
+        for (const Opening& o : openings) {
+            panel(panel_front, o.front);
+            m.Span({inner_x, o.top, o.front}, {outer, roof_y - 0.15f, o.back}, style.body);
+            if (style.leaves_in_mesh) {
+                m.Span({outer - sx * 0.02f, floor_y, o.front}, {outer + sx * 0.02f, o.top, o.back},
+                       Color::Hex(0xa9adb3));
+                m.Span({outer + sx * 0.02f, o.top - 0.9f, (o.front + o.back) * 0.5f + 0.55f},
+                       {outer + sx * 0.03f, o.top - 0.15f, (o.front + o.back) * 0.5f - 0.55f},
+                       glass);
+            }
+            panel_front = o.back;
+        }
+        panel(panel_front, back);
+    }
+
+    // Ceiling panel inside, visible through open doors.
+    m.Span({-half + wall, roof_y - 0.2f, front}, {half - wall, roof_y - 0.15f, back},
+           Color::Hex(0xeeeeea));
+    if (style.front_cab)
+        CabEnd(m, front, 1.0f, style.livery);
+    else
+        PlainEnd(m, front, 1.0f);
+    if (style.rear_cab)
+        CabEnd(m, back, -1.0f, style.livery);
+    else
+        PlainEnd(m, back, -1.0f);
+}
+
+std::shared_ptr<eng::Mesh> CarBodyMesh::Build(const Style& style) {
+    PartMesh m("car_body");
+    Append(m, style, 0.0f);
+    return m.mesh();
+}
+
+std::shared_ptr<eng::Mesh> CarBodyMesh::LampPair(float z, float outward) {
+    PartMesh m("lamps");
+    for (float x : {-0.95f, 0.95f})
+        m.Box({x, 1.7f, z + outward * 0.03f}, {0.32f, 0.2f, 0.04f}, Color::white());
+    return m.mesh();
+}
+
+std::shared_ptr<eng::Mesh> CarBodyMesh::Leaf(bool left, float width, float height, Color color) {
+    const float s = left ? 1.0f : -1.0f;
+    PartMesh m(left ? "door_leaf_left" : "door_leaf_right");
+    m.Box({s * width * 0.5f, height * 0.5f, 0}, {width, height, 0.05f}, color);
+    if (width > 0.5f)
+        m.Box({s * width * 0.5f, height * 0.66f, -0.03f}, {width - 0.2f, height * 0.4f, 0.01f},
+              glass);
+    return m.mesh();
+}
+
+}  // namespace metro::content

@@ -1,0 +1,40 @@
+#include "content/train/OncomingTrain.h"
+
+#include <memory>
+
+#include "content/train/CarBodyMesh.h"
+#include "content/train/PartMesh.h"
+#include "content/train/TrainGeometry.h"
+
+namespace metro::content {
+
+eng::GameObject& BuildOncomingTrain(eng::Transform* parent) {
+    using G = TrainGeometry;
+    constexpr int cars = 4;
+    eng::GameObject& root = eng::GameObject::Create("OncomingTrain", parent);
+
+    PartMesh body("oncoming_train");
+    for (int i = 0; i < cars; ++i) {
+        CarBodyMesh::Style style;
+        style.livery = eng::Color::Hex(0xc4512b);
+        style.front_cab = i == 0;
+        style.rear_cab = i == cars - 1;
+        style.leaves_in_mesh = true;
+        CarBodyMesh::Append(body, style, -G::coupling_pitch * float(i));
+    }
+    PartMesh::Attach(root, body.mesh(), std::make_shared<eng::Material>("oncoming_paint"));
+
+    const float front = -G::end_gap;
+    const float rear = -G::coupling_pitch * float(cars) + G::end_gap;
+    auto lamps = [&](const char* name, float z, float outward, eng::Color glow) {
+        auto material = std::make_shared<eng::Material>(name);
+        material->SetEmissionColor(glow);
+        PartMesh::Attach(eng::GameObject::Create(name, &root.transform()),
+                         CarBodyMesh::LampPair(z, outward), material);
+    };
+    lamps("Headlights", front, 1.0f, CarBodyMesh::headlight_glow);
+    lamps("TailLights", rear, -1.0f, CarBodyMesh::taillight_glow);
+    return root;
+}
+
+}  // namespace metro::content

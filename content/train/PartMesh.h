@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/gfx/Material.h"
+#include "engine/physics/Mesh.h"
+#include "engine/scene/GameObject.h"
+
+namespace metro::content {
+
+// Gathers coloured solids into one mesh, for the procedural models of trains and people.
+class PartMesh {
+public:
+    explicit PartMesh(std::string_view name) : mesh_(std::make_shared<eng::Mesh>(name)) {}
+
+    // A box given by its centre and size.
+    PartMesh& Box(eng::Vector3 centre, eng::Vector3 size, eng::Color color);
+    // A box given by two opposite corners.
+    PartMesh& Span(eng::Vector3 from, eng::Vector3 to, eng::Color color);
+    // A cylinder around its local Y axis, turned by `rotation`, centred on `centre`.
+    PartMesh& Cylinder(eng::Vector3 centre, eng::Quaternion rotation, float radius, float height,
+                       eng::Color color, int segments = 12);
+
+    std::shared_ptr<eng::Mesh> mesh() const { return mesh_; }
+
+    // Puts a mesh on an object with a renderer drawing it in that material.
+    static void Attach(eng::GameObject& object, std::shared_ptr<eng::Mesh> mesh,
+                       std::shared_ptr<eng::Material> material);
+
+private:
+    std::shared_ptr<eng::Mesh> mesh_;
+};
+
+}  // namespace metro::content
