@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
+
+namespace metro {
+
+// Sequences the ride's sounds with its events: the door sounds (the closing one times the
+// doors' closing), the tunnel noise fading out in stations and back in tunnels, and the
+// station ambience. Every wait is on the game clock, so a held ride holds its sounds'
+// timing too.
+class SoundController : public eng::Behaviour {
+public:
+    eng::Ref<eng::AudioSource> doors_open;
+    eng::Ref<eng::AudioSource> doors_close;
+    eng::Ref<eng::AudioSource> doors_open_announce;   // kept with the scene; not played
+    eng::Ref<eng::AudioSource> doors_close_announce;  // kept with the scene; not played
+    eng::Ref<eng::AudioSource> random_station;        // ambience while in a station
+    eng::Ref<eng::AudioSource> tunnel;                // looping; only its volume changes here
+    bool on_station = false;
+    bool train_stop = true;
+    float speed = 0.0f;
+    bool axelerating = false;
+    float max_axelerating_speed = 0.0f;
+
+    void OpenDoors();
+    // The closing sound, then the callback one second of game clock later.
+    void CloseDoors(std::function<void()> close_doors_methos);
+    // The train entered a station: the tunnel noise fades out, the ambience starts.
+    void EnterStation();
+    // The train left the station: the tunnel noise fades back in.
+    void LeaveStation();
+
+    eng::Routine cr_OpenDoors();
+    eng::Routine cr_CloseDoors(std::function<void()> close_doors_methos);
+    eng::Routine cr_OnStation();
+    eng::Routine cr_EnterTunnel();
+    eng::Routine cr_LeaveTunnel();
+
+private:
+    static void Play(const eng::Ref<eng::AudioSource>& source);
+    static void SetVolume(const eng::Ref<eng::AudioSource>& source, float volume);
+    eng::RoutineHandle ambience_;
+};
+
+}  // namespace metro

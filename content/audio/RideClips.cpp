@@ -1,0 +1,175 @@
+#include "content/audio/RideClips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace metro::content {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kRate = float(RideClips::kFrequency);
+
+// A small generator of our own, so the sounds never touch the game's random draws.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
+    float Next() {  // -1..1
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return float(state_ & 0xFFFFFFu) / float(0x7FFFFF) - 1.0f;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+std::vector<float> Silence(float seconds) {
+    return std::vector<float>(std::size_t(seconds * kRate), 0.0f);
+}
+
+// A decaying sine from `start` seconds for `length` seconds.
+void AddTone(std::vector<float>& s, float start, float length, float hz, float gain, float decay) {
+    const std::size_t from = std::size_t(start * kRate);
+    const std::size_t n = std::size_t(length * kRate);
+    for (std::size_t i = 0; i < n && from + i < s.size(); ++i) {
+        const float t = float(i) / kRate;
+        const float attack = std::min(1.0f, t / 0.005f);
+        s[from + i] += gain * attack * std::exp(-decay * t) * std::sin(kTwoPi * hz * t);
+    }
+}
+
+// Noise through a one-pole low-pass filter (cutoff in Hz), shaped by `envelope(t)`.
+template <class Envelope>
+void AddNoise(std::vector<float>& s, float start, float length, float cutoff, float gain,
+              std::uint32_t seed, Envelope envelope) {
+    Noise noise(seed);
+    const float k = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
+    float y = 0.0f;
+    const std::size_t from = std::size_t(start * kRate);
+    const std::size_t n = std::size_t(length * kRate);
+    for (std::size_t i = 0; i < n && from + i < s.size(); ++i) {
+        y += k * (noise.Next() - y);
+        s[from + i] += gain * envelope(float(i) / kRate) * y;
+    }
+}
+
+// Makes the clip loop without a click: its last quarter second fades into its beginning.
+void MakeSeamless(std::vector<float>& s) {
+    const std::size_t fade = std::size_t(0.25f * kRate);
+    if (s.size() < 2 * fade) return;
+    const std::size_t body = s.size() - fade;
+    for (std::size_t i = 0; i < fade; ++i) {
+        const float w = float(i) / float(fade);
+        s[i] = s[i] * w + s[body + i] * (1.0f - w);
+    }
+    s.resize(body);
+}
+
+void Limit(std::vector<float>& s) {
+    float peak = 0.0f;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    if (peak > 0.95f)
+        for (float& v : s) v *= 0.95f / peak;
+}
+
+std::shared_ptr<eng::AudioClip> Make(const char* name, std::vector<float> samples) {
+    Limit(samples);
+    return eng::AudioClip::Create(name, std::move(samples), 1, RideClips::kFrequency);
+}
+
+}  // namespace
+
+std::shared_ptr<eng::AudioClip> RideClips::DoorsOpen() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        std::vector<float> s = Silence(1.2f);
+        AddTone(s, 0.0f, 0.5f, 880.0f, 0.35f, 6.0f);
+        AddTone(s, 0.25f, 0.6f, 660.0f, 0.35f, 5.0f);
+        AddNoise(s, 0.45f, 0.75f, 4000.0f, 0.5f, 11u, [](float t) { return std::exp(-4.0f * t); });
+        return Make("doors_open", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::DoorsClose() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        std::vector<float> s = Silence(1.0f);
+        for (int i = 0; i < 3; ++i) AddTone(s, 0.18f * float(i), 0.12f, 1046.5f, 0.3f, 10.0f);
+        AddNoise(s, 0.6f, 0.4f, 3500.0f, 0.5f, 23u, [](float t) { return std::exp(-7.0f * t); });
+        return Make("doors_close", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::Announce() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        std::vector<float> s = Silence(0.8f);
+        AddTone(s, 0.0f, 0.4f, 784.0f, 0.3f, 4.0f);
+        AddTone(s, 0.3f, 0.5f, 587.3f, 0.3f, 4.0f);
+        return Make("announce", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::Tunnel() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        std::vector<float> s = Silence(2.25f);
+        AddNoise(s, 0.0f, 2.25f, 180.0f, 2.5f, 37u,
+                 [](float t) { return 0.8f + 0.2f * std::sin(kTwoPi * t / 2.0f); });
+        MakeSeamless(s);
+        return Make("tunnel", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::Running() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        // Whole cycles of every component in the clip's second, so it loops cleanly.
+        std::vector<float> s = Silence(1.0f);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const float t = float(i) / kRate;
+            s[i] = 0.25f * std::sin(kTwoPi * 110.0f * t) + 0.12f * std::sin(kTwoPi * 220.0f * t) +
+                   0.06f * std::sin(kTwoPi * 330.0f * t + 0.5f);
+        }
+        // Two wheel beats per second.
+        for (int beat = 0; beat < 2; ++beat)
+            AddNoise(s, 0.5f * float(beat), 0.12f, 900.0f, 0.6f, 41u + unsigned(beat),
+                     [](float t) { return std::exp(-40.0f * t); });
+        return Make("running", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::Brakes() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        std::vector<float> s = Silence(1.75f);
+        float phase = 0.0f;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const float t = float(i) / kRate;
+            phase += kTwoPi * (2800.0f + 60.0f * std::sin(kTwoPi * 5.0f * t)) / kRate;
+            s[i] = 0.3f * std::sin(phase) + 0.1f * std::sin(2.0f * phase);
+        }
+        AddNoise(s, 0.0f, 1.75f, 6000.0f, 0.15f, 53u, [](float) { return 1.0f; });
+        MakeSeamless(s);
+        return Make("brakes", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::Station() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        std::vector<float> s = Silence(2.5f);
+        AddNoise(s, 0.0f, 2.5f, 600.0f, 0.6f, 67u, [](float t) {
+            return std::min(1.0f, t * 2.0f) * std::min(1.0f, (2.5f - t) * 2.0f);
+        });
+        AddTone(s, 0.8f, 0.7f, 523.3f, 0.15f, 3.0f);
+        AddTone(s, 1.2f, 0.9f, 659.3f, 0.15f, 3.0f);
+        return Make("station", std::move(s));
+    }();
+    return clip;
+}
+
+}  // namespace metro::content

@@ -1,0 +1,185 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/SoundController.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/Light.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "ride/Mesurer.h"
+#include "ride/Minimap.h"
+#include "ride/RideRules.h"
+#include "ride/RideTutor.h"
+#include "ride/SwitchButton.h"
+#include "ride/ToggleButton.h"
+#include "stations/Passenger.h"
+#include "stations/Station.h"
+#include "track/SubwayGenerator.h"
+#include "track/SubwayNode.h"
+#include "train/MainTrain.h"
+
+namespace metro {
+
+// The one driver of a ride in the "Game" scene. At start it lays out the current line,
+// lets the rules choose the mission, the start node and the direction, puts the train on
+// the track, applies the engine and brake upgrades, holds the ride and hands over to the
+// tutorial. While the ride runs it steps it once per frame: speed from the levers, the
+// station stop, the motion along the rail waypoints with node changes, the gauges and
+// strip map, the sounds and the cab camera, then the rules. It takes the cab controls,
+// owns the result screens and ends the ride on a win or a loss.
+//
+// Speeds are in metres per second (km/h = move_speed × kmh_mul); the speed model is
+// per frame: one step per frame whatever the frame's duration.
+class MainController : public eng::Behaviour {
+public:
+    // The ride controller of the running ride.
+    static inline eng::Ref<MainController> Instance;
+
+    // Scene values.
+    bool test =
+        false;  // ride without mission set-up, from test_start (or the line's first station)
+    eng::Ref<SubwayNode> test_start;
+    eng::Ref<MainTrain> player;
+    bool revers = false;          // travelling against the line's direct direction
+    eng::Ref<eng::Transform> t1;  // on the waypoint just passed
+    eng::Ref<eng::Transform> t2;  // on the waypoint ahead, looking along the segment driven
+    eng::Ref<eng::Transform> subway;
+    eng::Ref<RideRules> events;
+    eng::Ref<SubwayGenerator> generator;
+    eng::AnimationCurve spd_plus_delta;   // relative speed → acceleration step factor
+    eng::AnimationCurve spd_minus_delta;  // relative speed → coasting step factor
+    float max_speed_delta = 1.0f;
+    float brake_forece_multipler = 3.0f;
+    float move_speed = 1.0f;
+    float check_dist = 2.0f;
+    float max_speed = 60.0f;
+    float revers_speed_devider = 3.0f;
+    float max_brake_speed = 80.0f;
+    float kmh_mul = 1.5f;
+    eng::Ref<eng::Image> cabine;
+    eng::Ref<Mesurer> tahometre;
+    eng::Ref<Mesurer> speedometre;
+    eng::Ref<SwitchButton> revers_direction;
+    eng::Ref<Minimap> minmap;
+    eng::Ref<eng::GameObject> win_screen;
+    eng::Ref<eng::GameObject> lose_screen;
+    eng::Ref<eng::GameObject> new_line_screen;
+    eng::Ref<eng::Text> win_reward;
+    eng::Ref<eng::Text> lose_text;
+    eng::Ref<RideTutor> tutor;
+    eng::Ref<ToggleButton> doors_button;
+    std::vector<eng::Ref<eng::Light>> lights;
+    std::vector<eng::Ref<eng::Light>> global_light;
+    std::uint32_t light_on_mask = 0xFFFFFFFFu;
+    std::uint32_t light_off_mask = 0xFFFFFFFFu;
+    std::vector<eng::Ref<eng::Transform>> camera_positions;  // 0: the driver's seat
+    eng::Ref<eng::Camera> cam;
+    eng::Ref<eng::GameObject> some_train;  // the oncoming train
+    std::string URL;
+    eng::Ref<SoundController> snd_controller;
+    eng::Ref<eng::AudioSource> brakes_snd;
+    eng::Ref<eng::AudioSource> train_snd;
+
+    // Ride state.
+    float target_speed = 0.0f;
+    float brake_speed = 0.0f;
+    bool move_back = false;
+    float prev_move_speed = 0.0f;
+    int ind = 0;
+    bool lights_on = true;
+    bool stop_on_station = false;
+    eng::Ref<Station> station_now;
+    int cam_pos_id = 0;
+    eng::Ref<SubwayNode> node;
+    bool doors_were_closed_on_this_station = false;
+    float calculated_rotate_speed = 0.0f;
+    bool pause = false;
+
+    float kmh() const { return move_speed * kmh_mul; }
+    float SpdPlusDelta() const;
+    float SpdMinusDelta() const;
+    // The neighbour ahead of and behind the train in the travel direction.
+    SubwayNode* NextNode() const;
+    SubwayNode* PrevNode() const;
+    bool CameraIsDefault() const { return cam_pos_id == 0; }
+    // The waypoints of the node for the travel direction.
+    const std::vector<eng::Vector3>& WayPoints(const SubwayNode& n) const {
+        return revers ? n.WayPointRevers() : n.WayPointDirect();
+    }
+
+    // Start-up and the frame step.
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void InitTrain(SubwayNode& start_node);
+    void HideUnusedNodes();
+    void Pause();
+    void Resume();
+    void Menu();
+    void Upgrades();
+    void Restart();
+    void NextLevel();
+    void RateUs();
+    void Win();
+    void Lose();
+
+    // Traction and braking.
+    void CalkulateSpeed();
+    void Motion();
+    void ChangeSpeed(eng::Slider* speed_slider);
+    void ChangeBrake(eng::Slider* brake_slider);
+    void ChangeDirection(SwitchButton* sender);
+
+    // Route following.
+    void SelectNextWP();
+    void next_target();
+    void LastWPInNode();
+    eng::Routine StartRandomTrain(eng::Ref<SubwayNode> node_to_ride);
+
+    // Station stop and doors.
+    void CheckStopOnStation();
+    void PlayerStopedOnStation();
+    void StationReached();
+    void LeaveStation();
+    void OpenDoors(ToggleButton* sender);
+    // The doors' closing, one second after the closing sound started.
+    void DoorsClosingCompleted();
+    void OnPassangerEntered(Passenger* man);
+
+    // Cab instruments, cameras and lights.
+    void Mesurers();
+    void CameraUpdate();
+    void SwapCamera(int id);
+    void Lights();
+    void DebugMethod();
+
+    // Brake squeal and running noise.
+    void Sounds();
+
+private:
+    SubwayNode* FirstStationNode() const;
+    void RequestInterstitial();
+    void SetTimeScaleAndPause(bool held);
+    // The distance from the head to the station's stop sign of the travel direction, and
+    // whether the sign is behind the head. False without a sign.
+    bool StopSign(const Station& st, float& distance, bool& behind) const;
+    void ReportSignSkipped(Station& st);
+    void EmitRideStart();
+    bool TargetBehindHead() const;
+
+    bool sign_skipped_reported_ = false;  // at the current station visit
+    eng::Ref<Station> boarding_station_;
+};
+
+}  // namespace metro

@@ -1,0 +1,26 @@
+#include "ride/Minimap.h"
+
+namespace metro {
+
+bool Minimap::Empty() const {
+    const eng::RectTransform* marker = station.get();
+    return marker && marker->anchoredPosition().y < -offset;
+}
+
+void Minimap::AddStation(float dist, std::string_view name) {
+    if (eng::RectTransform* marker = station.get()) {
+        eng::Vector2 p = marker->anchoredPosition();
+        marker->SetAnchoredPosition({p.x, dist / multipler});
+    }
+    if (eng::Text* text = label.get()) text->SetText(name);
+}
+
+void Minimap::OnTrainMove(float motion) {
+    if (Empty()) return;
+    if (eng::RectTransform* marker = station.get()) {
+        eng::Vector2 p = marker->anchoredPosition();
+        marker->SetAnchoredPosition({p.x, p.y - motion / multipler});
+    }
+}
+
+}  // namespace metro
