@@ -78,6 +78,8 @@ public:
     // 8 elements that are themselves containers of scalars, is written on one line.
     // Non-finite numbers are written as null. Ends with a newline.
     std::string Dump() const;
+    // Appends `text` as a quoted JSON string (UTF-8 passes through unchanged).
+    static void AppendQuoted(std::string& out, std::string_view text);
     // Shortest text that reads back as the same float (single) or double.
     static std::string NumberText(double value, bool single);
 

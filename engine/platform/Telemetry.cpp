@@ -4,32 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Json.h"
 #include "engine/core/Time.h"
 
 namespace eng {
 
 void JsonLinesSink::AppendEscaped(std::string& out, std::string_view text) {
-    out += '"';
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    static const char* hex = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += ch;  // UTF-8 passes through unchanged
-                }
-        }
-    }
-    out += '"';
+    Json::AppendQuoted(out, text);
 }
 
 void JsonLinesSink::AppendNumber(std::string& out, double value) {
