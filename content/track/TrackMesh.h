@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "content/track/TrackPath.h"
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/Mesh.h"
+
+namespace metro::content {
+
+// Gathers flat-shaded, vertex-coloured faces into one mesh for the track pieces: quads
+// turned to face a given side, boxes, and cross-sections swept along a TrackPath.
+class TrackMesh {
+public:
+    // A cross-section: points (sideways to the right, height) around the path.
+    using Profile = std::vector<eng::Vector2>;
+
+    // The quad a-b-c-d (in order around it), its front toward `facing`.
+    void Quad(eng::Vector3 a, eng::Vector3 b, eng::Vector3 c, eng::Vector3 d, eng::Color color,
+              eng::Vector3 facing);
+    // The triangle a-b-c, its front toward `facing`.
+    void Tri(eng::Vector3 a, eng::Vector3 b, eng::Vector3 c, eng::Color color, eng::Vector3 facing);
+    // A box of that size centred on the transform's origin, faces outward.
+    void Box(const eng::Matrix4x4& transform, eng::Vector3 size, eng::Color color);
+    // The profile swept along the path points, segment by segment. Each face turns toward
+    // `centre` (a point of the cross-section) when `inward`, away from it otherwise.
+    void Sweep(const Profile& profile, const std::vector<PathPoint>& path, eng::Color color,
+               eng::Vector2 centre, bool inward);
+    // The profile's outline filled as a flat cap at a path point, facing along `facing`.
+    void Cap(const Profile& profile, const PathPoint& at, eng::Color color, eng::Vector3 facing);
+
+    // Every face of `mesh` moved by `transform` (its colours kept, white where it has none).
+    void Append(const eng::Mesh& mesh, const eng::Matrix4x4& transform);
+
+    bool empty() const { return triangles_.empty(); }
+    std::shared_ptr<eng::Mesh> Build(std::string_view name) const;
+
+    // A point of a cross-section placed at a path point.
+    static eng::Vector3 Place(const PathPoint& at, eng::Vector2 p) {
+        return at.position + at.right() * p.x + eng::Vector3(0, p.y, 0);
+    }
+
+private:
+    void Triangle(eng::Vector3 a, eng::Vector3 b, eng::Vector3 c, eng::Color color, eng::Vector3 n);
+
+    std::vector<eng::Vector3> vertices_;
+    std::vector<eng::Vector3> normals_;
+    std::vector<eng::Color> colors_;
+    std::vector<eng::Vector2> uv_;
+    std::vector<std::uint32_t> triangles_;
+};
+
+}  // namespace metro::content
