@@ -452,7 +452,8 @@ bool MainController::StopSign(const Station& st, float& distance, bool& behind) 
 }
 
 void MainController::ReportSignSkipped(Station& st) {
-    if (!sign_skipped_reported_) {
+    // The event tells of a sign left behind without a stop; the rules hear of every frame.
+    if (!sign_skipped_reported_ && !stopped_this_visit_) {
         sign_skipped_reported_ = true;
         eng::Telemetry::Emit("sign_skipped", {{"station", st.name}});
     }
@@ -493,6 +494,7 @@ void MainController::PlayerStopedOnStation() {
     bool behind = false;
     StopSign(st, d, behind);
     if (eng::GameObject* sign = st.GetStopSign(!revers).get()) sign->SetActive(false);
+    stopped_this_visit_ = true;
     eng::Telemetry::Emit("stop", {{"station", st.name}, {"distance", d}});
     events->OnStopStation(st);
 }
@@ -500,6 +502,7 @@ void MainController::PlayerStopedOnStation() {
 void MainController::StationReached() {
     station_now = node->GetComponent<Station>();
     sign_skipped_reported_ = false;
+    stopped_this_visit_ = false;
     Station* st = station_now.get();
     if (!st) return;
     eng::Telemetry::Emit("arrive", {{"station", st->name}});
@@ -519,6 +522,7 @@ void MainController::LeaveStation() {
     doors_were_closed_on_this_station = false;
     station_now = nullptr;
     sign_skipped_reported_ = false;
+    stopped_this_visit_ = false;
     if (SoundController* snd = snd_controller.get()) snd->LeaveStation();
 }
 

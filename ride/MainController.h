@@ -179,6 +179,7 @@ private:
     bool TargetBehindHead() const;
 
     bool sign_skipped_reported_ = false;  // at the current station visit
+    bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
 };
 
