@@ -91,14 +91,16 @@ Profile RailProfile(float side) {
             {inner, D::rail_foot}};
 }
 
-// The collider: the running plane between and beside the rails, and the rails, whose inner
-// faces the rail walk finds.
+// The collider: the running plane between and beside the rails, and of the rails what a
+// probe can meet, their inner faces (which the rail walk finds) and their tops.
 void ColliderTrack(TrackMesh& m, const TrackPath& path, float arcStep) {
     std::vector<PathPoint> points = path.Sample(arcStep, 1000.0f);
     m.Sweep({{-D::bed_half_width, 0}, {D::bed_half_width, 0}}, points, kBallast, {0, 1}, true);
     for (float side : {1.0f, -1.0f}) {
+        Profile rail = RailProfile(side);
+        Profile faces(rail.begin(), rail.begin() + 3);  // inner face, then the top
         Vector2 c(side * (D::gauge * 0.5f + D::rail_width * 0.5f), 0);
-        m.Sweep(RailProfile(side), points, kRail, c, false);
+        m.Sweep(faces, points, kRail, c, false);
     }
 }
 
