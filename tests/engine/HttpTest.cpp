@@ -1,20 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/backends/null/FakeHttpBackend.h"
 #include "engine/backends/stb/StbImageDecoder.h"
 #include "engine/core/Log.h"
@@ -24,6 +14,8 @@
 #include "engine/scene/Lifetime.h"
 #include "engine/scene/Runtime.h"
 #include "tests/engine/PngWriter.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/RealHttp.h"
 
 using namespace eng;
 using State = HttpRequest::State;
@@ -160,181 +152,38 @@ TEST_F(FakeHttpFixture, ReplacingTheBackendCancelsAndDestroyedWaitersAreSafe) {
 
 namespace {
 
-// A tiny HTTP/1.1 server on 127.0.0.1 with a few fixed routes; one thread per connection.
-class LoopbackServer {
-public:
-    static constexpr std::size_t kBigSize = 200000;
-
-    explicit LoopbackServer(std::vector<std::uint8_t> png) : png_(std::move(png)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        int one = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
-            ::listen(listener_, 16) != 0)
-            return;
-        socklen_t len = sizeof(addr);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { Accept(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        if (acceptor_.joinable()) acceptor_.join();
-        std::lock_guard lock(mutex_);
-        for (auto& t : workers_) t.join();
-        ::close(listener_);
-    }
-    int port() const { return port_; }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    void Accept() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::lock_guard lock(mutex_);
-            workers_.emplace_back([this, fd] {
-                Serve(fd);
-                ::close(fd);
-            });
-        }
-    }
-
-    bool Send(int fd, std::string_view data) {
-        while (!data.empty()) {
-            ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            data.remove_prefix(std::size_t(n));
-        }
-        return true;
-    }
-
-    static std::string Head(const char* status, std::size_t length, const std::string& extra = "") {
-        std::string head = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n" + extra;
-        if (length != std::string::npos)
-            head += "Content-Length: " + std::to_string(length) + "\r\n";
-        return head + "\r\n";
-    }
-
-    // Holds the connection open until the client gives up (or the server stops).
-    void Stall(int fd) {
-        for (int i = 0; i < 500 && !stop_; ++i) {
-            pollfd p{fd, POLLIN, 0};
-            char c;
-            if (::poll(&p, 1, 10) > 0 && ::recv(fd, &c, 1, 0) <= 0) return;
-        }
-    }
-
-    void Serve(int fd) {
-        std::string request;
-        char buf[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
-            if (n <= 0) return;
-            request.append(buf, std::size_t(n));
-        }
-        std::string path = request.substr(4, request.find(' ', 4) - 4);
-        if (path == "/hello.txt") {
-            Send(fd, Head("200 OK", 14, "Content-Type: text/plain\r\n") + "Hello, metro!\n");
-        } else if (path == "/banner.png") {
-            Send(fd, Head("200 OK", png_.size(), "Content-Type: image/png\r\n"));
-            Send(fd, {reinterpret_cast<const char*>(png_.data()), png_.size()});
-        } else if (path == "/list.txt") {
-            Send(fd, Head("200 OK", std::string::npos) + Url("/banner.png") + "\n");
-        } else if (path == "/slow") {
-            if (Send(fd, Head("200 OK", 100) + "0123456789")) Stall(fd);
-        } else if (path == "/big" || path == "/big-unannounced") {
-            bool announce = path == "/big";
-            if (!Send(fd, Head("200 OK", announce ? kBigSize : std::string::npos))) return;
-            std::string chunk(4096, 'x');
-            for (std::size_t sent = 0; sent < kBigSize && !stop_ && Send(fd, chunk);)
-                sent += chunk.size();
-        } else if (path == "/loop") {
-            Send(fd, Head("302 Found", 0, "Location: /loop\r\n"));
-        } else if (path == "/to-file") {
-            Send(fd, Head("302 Found", 0, "Location: file:///etc/hostname\r\n"));
-        } else {
-            Send(fd, Head("404 Not Found", 9) + "not here\n");
-        }
-    }
-
-    std::vector<std::uint8_t> png_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<std::thread> workers_;
-};
-
-// A port on which nothing listens: bound, so no one else takes it, but not listening.
-struct ClosedPort {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    ClosedPort() {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        socklen_t len = sizeof(addr);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
-    ~ClosedPort() { ::close(fd); }
-};
-
-using Clock = std::chrono::steady_clock;
+constexpr std::size_t kBigSize = 200000;
 
 struct CurlFixture : ::testing::Test {
     Runtime runtime;
     const std::vector<std::uint8_t> png = BannerPng();
-    LoopbackServer server{png};
+    testsupport::LoopbackHttpServer server;
+    testsupport::RealHttp http;
     double longestStepMs = 0;
 
     void SetUp() override {
         ASSERT_NE(server.port(), 0);
-        Http::SetBackend(std::make_unique<CurlHttpBackend>());
-        HttpLimits limits;
-        limits.connectTimeout = 2.0;
-        limits.totalTimeout = 0.5;
-        limits.maxBytes = 64 * 1024;
-        limits.maxRedirects = 3;
-        Http::SetLimits(limits);
-        Texture2D::SetDecoder(std::make_unique<StbImageDecoder>());
+        using Reply = testsupport::LoopbackHttpServer::Reply;
+        server.Route("/hello.txt", Reply::Ok("Hello, metro!\n"));
+        server.RouteBytes("/banner.png", png, "image/png");
+        server.Route("/list.txt", Reply::OkUnannounced(server.Url("/banner.png") + "\n"));
+        server.Route("/slow", Reply::Stalled("0123456789", 100));
+        server.Route("/big", Reply::Streamed(kBigSize, true));
+        server.Route("/big-unannounced", Reply::Streamed(kBigSize, false));
+        server.Route("/loop", Reply::Redirect("/loop"));
+        server.Route("/to-file", Reply::Redirect("file:///etc/hostname"));
     }
-    void TearDown() override {
-        Http::SetBackend(nullptr);
-        Http::SetLimits({});
-        Texture2D::SetDecoder(nullptr);
-    }
-    // Steps frames (about 1 ms apart) until `done` or 10 s have passed; notes the
-    // longest frame.
+    // Steps frames until `done` (or 10 s); notes the longest frame.
     template <class Done>
     void StepUntil(Done done) {
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!done() && Clock::now() < deadline) {
-            auto start = Clock::now();
-            runtime.Step();
-            longestStepMs =
-                std::max(longestStepMs,
-                         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        longestStepMs = std::max(longestStepMs, testsupport::StepFramesUntil(runtime, done));
     }
 };
 
 }  // namespace
 
 TEST_F(CurlFixture, EachResponseEndsInItsStateWithoutBlockingAFrame) {
-    ClosedPort closed;
+    testsupport::ClosedLoopbackPort closed;
     const std::string pngText(png.begin(), png.end());
     struct Case {
         std::string url;
@@ -352,7 +201,7 @@ TEST_F(CurlFixture, EachResponseEndsInItsStateWithoutBlockingAFrame) {
          "larger than the limit of 65536 bytes"},
         {server.Url("/loop"), State::Failed, 0, "", "redirects"},
         {server.Url("/to-file"), State::Failed, 0, "", "file"},
-        {"http://127.0.0.1:" + std::to_string(closed.port) + "/", State::Failed, 0, "", "connect"},
+        {closed.Url("/"), State::Failed, 0, "", "connect"},
         {"file:///etc/hostname", State::Failed, 0, "", "not supported"},
     };
     // All at once: each frame advances every transfer.

@@ -1,0 +1,230 @@
+#include "services/ZRAdsManager.h"
+
+#include "engine/ads/AdMediation.h"
+#include "engine/core/Color.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Lifetime.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "services/AdsBuildSettings.h"
+
+namespace metro {
+
+using eng::AdMediation;
+
+namespace {
+// One subscription per handler, however often the manager subscribes.
+template <class E, class M>
+void Subscribe(E& event, ZRAdsManager* manager, M method) {
+    event.Remove(manager, method);
+    event.Add(manager, method);
+}
+}  // namespace
+
+bool ZRAdsManager::IsAvailableRewarded() {
+    ZRAdsManager* manager = instance_.get();
+    return manager && manager->IsAvailableRewardedAds();
+}
+
+bool ZRAdsManager::IsAvailableInterstitial() {
+    return instance_.get() != nullptr;
+}
+
+bool ZRAdsManager::IsAvailableRewardedAds() const {
+    return AdMediation::IsRewardedAdReady(maxRewardedId);
+}
+
+void ZRAdsManager::Awake() {
+    if (!instance_) {
+        eng::DontDestroyOnLoad(gameObject());
+        instance_ = this;
+    } else if (instance_.get() != this) {
+        isCopy_ = true;
+        eng::Destroy(gameObject());
+        return;
+    }
+
+    if (!eng::EventSystem::current())
+        eng::Log::Error("It seems that the scene doesn't have EventSystem.");
+
+    if (eng::Transform* canvas = transform().Find("AdCanvas")) {
+        adCanvasGO = &canvas->gameObject();
+        if (eng::Transform* text = canvas->Find("FakeMessageText"))
+            fakeAdevertText = text->gameObject().GetComponent<eng::Text>();
+        if (eng::Transform* button = canvas->Find("CloseButton"))
+            fakeAdevertButton = button->gameObject().GetComponent<eng::Button>();
+    }
+    if (eng::Button* button = fakeAdevertButton.get())
+        Subscribe(button->onClick, this, &ZRAdsManager::CloseFakeAd);
+    CloseFakeAd();
+}
+
+void ZRAdsManager::Start() {
+    if (isCopy_) return;
+    if (isUsedMediationSDK) InitMediationSDK();
+}
+
+void ZRAdsManager::OnDestroy() {
+    if (!isCopy_) Unsubscribe();
+}
+
+void ZRAdsManager::InitMediationSDK() {
+    Subscribe(AdMediation::OnSdkInitializedEvent, this, &ZRAdsManager::OnSdkInitialized);
+    AdMediation::SetSdkKey(AdsBuildSettings::sdkKey());
+    AdMediation::InitializeSdk();
+}
+
+void ZRAdsManager::OnSdkInitialized(const eng::SdkConfiguration&) {
+    InitializeInterstitial();
+    InitializeRewarded();
+}
+
+void ZRAdsManager::InitializeInterstitial() {
+    Subscribe(AdMediation::OnInterstitialLoadedEvent, this,
+              &ZRAdsManager::OnInterstitialLoadedEvent);
+    Subscribe(AdMediation::OnInterstitialLoadFailedEvent, this,
+              &ZRAdsManager::OnInterstitialFailedEvent);
+    Subscribe(AdMediation::OnInterstitialAdFailedToDisplayEvent, this,
+              &ZRAdsManager::InterstitialFailedToDisplayEvent);
+    Subscribe(AdMediation::OnInterstitialHiddenEvent, this,
+              &ZRAdsManager::OnInterstitialDismissedEvent);
+    LoadMaxInterstitial();
+}
+
+void ZRAdsManager::InitializeRewarded() {
+    Subscribe(AdMediation::OnRewardedAdLoadedEvent, this, &ZRAdsManager::OnRewardedAdLoadedEvent);
+    Subscribe(AdMediation::OnRewardedAdLoadFailedEvent, this,
+              &ZRAdsManager::OnRewardedAdFailedEvent);
+    Subscribe(AdMediation::OnRewardedAdFailedToDisplayEvent, this,
+              &ZRAdsManager::OnRewardedAdFailedToDisplayEvent);
+    Subscribe(AdMediation::OnRewardedAdDisplayedEvent, this,
+              &ZRAdsManager::OnRewardedAdDisplayedEvent);
+    Subscribe(AdMediation::OnRewardedAdHiddenEvent, this,
+              &ZRAdsManager::OnRewardedAdDismissedEvent);
+    Subscribe(AdMediation::OnRewardedAdReceivedRewardEvent, this,
+              &ZRAdsManager::OnRewardedAdReceivedRewardEvent);
+    LoadMaxRewardedAd();
+}
+
+void ZRAdsManager::Unsubscribe() {
+    AdMediation::OnSdkInitializedEvent.Remove(this, &ZRAdsManager::OnSdkInitialized);
+    AdMediation::OnInterstitialLoadedEvent.Remove(this, &ZRAdsManager::OnInterstitialLoadedEvent);
+    AdMediation::OnInterstitialLoadFailedEvent.Remove(this,
+                                                      &ZRAdsManager::OnInterstitialFailedEvent);
+    AdMediation::OnInterstitialAdFailedToDisplayEvent.Remove(
+        this, &ZRAdsManager::InterstitialFailedToDisplayEvent);
+    AdMediation::OnInterstitialHiddenEvent.Remove(this,
+                                                  &ZRAdsManager::OnInterstitialDismissedEvent);
+    AdMediation::OnRewardedAdLoadedEvent.Remove(this, &ZRAdsManager::OnRewardedAdLoadedEvent);
+    AdMediation::OnRewardedAdLoadFailedEvent.Remove(this, &ZRAdsManager::OnRewardedAdFailedEvent);
+    AdMediation::OnRewardedAdFailedToDisplayEvent.Remove(
+        this, &ZRAdsManager::OnRewardedAdFailedToDisplayEvent);
+    AdMediation::OnRewardedAdDisplayedEvent.Remove(this, &ZRAdsManager::OnRewardedAdDisplayedEvent);
+    AdMediation::OnRewardedAdHiddenEvent.Remove(this, &ZRAdsManager::OnRewardedAdDismissedEvent);
+    AdMediation::OnRewardedAdReceivedRewardEvent.Remove(
+        this, &ZRAdsManager::OnRewardedAdReceivedRewardEvent);
+}
+
+void ZRAdsManager::LoadMaxInterstitial() {
+    AdMediation::LoadInterstitial(maxInterstitialId);
+}
+
+void ZRAdsManager::LoadMaxRewardedAd() {
+    AdMediation::LoadRewardedAd(maxRewardedId);
+}
+
+// ---- interstitial events -----------------------------------------------------------------
+
+void ZRAdsManager::OnInterstitialLoadedEvent(const std::string&) {}
+
+void ZRAdsManager::OnInterstitialFailedEvent(const std::string&, int) {
+    Invoke(&ZRAdsManager::LoadMaxInterstitial, 3.0f);
+}
+
+void ZRAdsManager::InterstitialFailedToDisplayEvent(const std::string&, int) {
+    LoadMaxInterstitial();
+}
+
+void ZRAdsManager::OnInterstitialDismissedEvent(const std::string&) {
+    InterstitialCompleted.Invoke();
+    LoadMaxInterstitial();
+}
+
+// ---- rewarded events ---------------------------------------------------------------------
+
+void ZRAdsManager::OnRewardedAdLoadedEvent(const std::string&) {}
+
+void ZRAdsManager::OnRewardedAdFailedEvent(const std::string&, int) {
+    Invoke(&ZRAdsManager::LoadMaxRewardedAd, 3.0f);
+}
+
+void ZRAdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, int) {
+    LoadMaxRewardedAd();
+}
+
+void ZRAdsManager::OnRewardedAdDisplayedEvent(const std::string&) {}
+
+void ZRAdsManager::OnRewardedAdDismissedEvent(const std::string&) {
+    IncentivizedIncomplited.Invoke();
+    LoadMaxRewardedAd();
+}
+
+void ZRAdsManager::OnRewardedAdReceivedRewardEvent(const std::string&, const eng::AdReward&) {
+    IncentivizedComplited.Invoke();
+    LoadMaxRewardedAd();
+}
+
+// ---- showing -----------------------------------------------------------------------------
+
+void ZRAdsManager::ShowInterstitial() {
+    if (isDebugAds) return ShowFakeAd("Interstitial");
+    AdMediation::ShowInterstitial(maxInterstitialId);
+}
+
+void ZRAdsManager::ShowRewarded() {
+    if (isDebugAds) return ShowFakeAd("Incentivized");
+    AdMediation::ShowRewardedAd(maxRewardedId);
+}
+
+void ZRAdsManager::ShowFakeAd(const std::string& message) {
+    if (eng::GameObject* canvas = adCanvasGO.get()) canvas->SetActive(true);
+    if (eng::Text* text = fakeAdevertText.get()) text->SetText(message);
+}
+
+void ZRAdsManager::CloseFakeAd() {
+    if (eng::GameObject* canvas = adCanvasGO.get()) canvas->SetActive(false);
+    InterstitialCompleted.Invoke();
+}
+
+// ---- banner ------------------------------------------------------------------------------
+
+void ZRAdsManager::ShowBanner() {
+    if (isNeedBanner) Invoke(&ZRAdsManager::CreateBanner, 2.0f);
+}
+
+void ZRAdsManager::CreateBanner() {
+    AdMediation::CreateBanner(maxBannerId, maxBannerType);
+    AdMediation::SetBannerBackgroundColor(maxBannerId, eng::Color::white());
+    AdMediation::ShowBanner(maxBannerId);
+}
+
+void ZRAdsManager::HideBanner() {
+    // A banner still waiting to be created would otherwise appear after it was hidden.
+    CancelInvoke(&ZRAdsManager::CreateBanner);
+    AdMediation::DestroyBanner(maxBannerId);
+}
+
+// ---- test loaders ------------------------------------------------------------------------
+
+void ZRAdsManager::LoadInterstitialAdsTest() {
+    if (isUsedMediationSDK) LoadMaxInterstitial();
+}
+
+void ZRAdsManager::LoadRewardAdsTest() {
+    if (isUsedMediationSDK) LoadMaxRewardedAd();
+}
+
+}  // namespace metro

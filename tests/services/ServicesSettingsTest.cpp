@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "services/ServicesSettings.h"
+
+using metro::ServicesSettings;
+
+TEST(ServicesSettings, MembersAreReadAndCheckedWithTheirNames) {
+    struct Case {
+        const char* text;
+        const char* error;  // a fragment; null when the text is good
+    } cases[] = {
+        {"{}", nullptr},
+        {R"({"bannerServerURL": "https://promo.example/{0}/{1}.txt", "appIdentifier": "com.a.b",
+             "privacy": [{"prefix": "com.a.bcde", "url": "https://a.example/p"}]})",
+         nullptr},
+        {R"({"bannerServerURL": ""})", nullptr},
+        {R"({"bannerServerURL": 3})", "line 1: bannerServerURL: must be a string"},
+        {R"({"bannerServerURL": "ftp://promo/list"})",
+         "bannerServerURL: must be an http:// or https://"},
+        {R"({"appIdentifier": ""})", "appIdentifier: must not be empty"},
+        {"{\n\"privacy\": [\n{\"prefix\": \"short\", \"url\": \"https://a\"}]}",
+         "line 3: privacy[0].prefix: must be exactly 10 characters"},
+        {R"({"privacy": [{"prefix": "com.studio"}]})", "privacy[0]: must have exactly the members"},
+        {R"({"privacy": [{"prefix": "com.studio", "url": "javascript:x"}]})", "privacy[0].url"},
+        {R"({"privacy": {}})", "privacy: must be an array"},
+        {R"({"bannerServerUrl": ""})", "bannerServerUrl: unknown member"},
+        {"[]", "must be an object"},
+        {"{", "line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ServicesSettings s;
+        s.bannerServerURL = "https://kept.example/";
+        std::string error;
+        const bool ok = ServicesSettings::Parse(c.text, s, error);
+        EXPECT_EQ(ok, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(s.bannerServerURL, "https://kept.example/");  // untouched on failure
+        }
+    }
+    ServicesSettings s;
+    std::string error;
+    ASSERT_TRUE(ServicesSettings::Parse(
+        R"({"privacy": [{"prefix": "com.a.bcde", "url": "https://a.example/p"},
+                        {"prefix": "org.x.yzzz", "url": "http://x.example/p"}]})",
+        s, error));
+    EXPECT_EQ(s.privacy,
+              (std::vector<ServicesSettings::PrivacyRow>{{"com.a.bcde", "https://a.example/p"},
+                                                         {"org.x.yzzz", "http://x.example/p"}}));
+    EXPECT_EQ(s.appIdentifier, "com.studio.metrocab");  // absent: the default
+}
+
+TEST(ServicesSettings, TheShippedFileHoldsTheDocumentedDefaults) {
+    ServicesSettings shipped;
+    shipped.bannerServerURL = "x";
+    std::string error;
+    // tests/services/ -> the repository's data folder
+    const std::filesystem::path file =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
+        ServicesSettings::kFileName;
+    ASSERT_TRUE(ServicesSettings::Load(file.string(), shipped, error)) << error;
+    EXPECT_EQ(shipped.bannerServerURL, "");
+    const ServicesSettings defaults;
+    EXPECT_EQ(shipped.bannerServerURL, defaults.bannerServerURL);
+    EXPECT_EQ(shipped.appIdentifier, defaults.appIdentifier);
+    EXPECT_EQ(shipped.privacy, defaults.privacy);
+}
+
+TEST(ServicesSettings, MissingFileGivesTheDefaultsAndADamagedOneNamesItself) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "metro-services-settings";
+    std::filesystem::create_directories(dir);
+    ServicesSettings s;
+    std::string error;
+    EXPECT_TRUE(ServicesSettings::Load((dir / "absent.json").string(), s, error));
+    EXPECT_EQ(s.appIdentifier, "com.studio.metrocab");
+
+    const std::string damaged = (dir / "services.json").string();
+    std::ofstream(damaged) << "{\"appIdentifier\": 7}";
+    EXPECT_FALSE(ServicesSettings::Load(damaged, s, error));
+    EXPECT_EQ(error, damaged + ": line 1: appIdentifier: must be a string");
+    std::filesystem::remove_all(dir);
+}
