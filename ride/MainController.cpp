@@ -68,8 +68,10 @@ void MainController::Start() {
         s->OnClick.Add(this, &MainController::ChangeDirection);
     if (ToggleButton* d = doors_button.get()) d->OnClick.Add(this, &MainController::OpenDoors);
     PassangerSpot::PassangerEntered().Add(this, &MainController::OnPassangerEntered);
-    // Room for the station's viewpoint that a stop appends, so a stop never allocates.
+    // Room for the station's viewpoint that a stop appends and for the names the strip map
+    // shows, so that neither allocates during the ride.
     camera_positions.reserve(camera_positions.size() + 1);
+    if (Minimap* map = minmap.get()) map->ReserveLabel(96);
 
     SubwayGenerator* gen = generator.get();
     RideRules* rules = events.get();

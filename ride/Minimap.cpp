@@ -1,5 +1,7 @@
 #include "ride/Minimap.h"
 
+#include <string>
+
 namespace metro {
 
 bool Minimap::Empty() const {
@@ -21,6 +23,14 @@ void Minimap::OnTrainMove(float motion) {
         eng::Vector2 p = marker->anchoredPosition();
         marker->SetAnchoredPosition({p.x, p.y - motion / multipler});
     }
+}
+
+void Minimap::ReserveLabel(std::size_t bytes) {
+    eng::Text* text = label.get();
+    if (!text) return;
+    const std::string shown = text->text();
+    text->SetText(std::string(bytes, ' '));
+    text->SetText(shown);
 }
 
 }  // namespace metro

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "engine/scene/Component.h"
@@ -23,6 +25,9 @@ public:
     void AddStation(float dist, std::string_view name);
     // Moves the marker down by the distance driven (up when negative).
     void OnTrainMove(float motion);
+    // Gives the label room for names up to `bytes` long, so that marking a station during
+    // the ride never allocates.
+    void ReserveLabel(std::size_t bytes);
 };
 
 }  // namespace metro
