@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+
+namespace metro {
+
+// One button of the free ride's line list; its picture shows whether the line is open.
+class LineButton : public eng::Behaviour {
+public:
+    int id = 0;  // the line (1-based)
+    eng::Ref<eng::Image> img;
+    std::shared_ptr<const eng::Sprite> close;  // a line not open yet
+    std::shared_ptr<const eng::Sprite> open;
+
+    void OnEnable() override;
+};
+
+}  // namespace metro
