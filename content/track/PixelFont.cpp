@@ -1,7 +1,6 @@
 #include "content/track/PixelFont.h"
 
-#include <array>
-#include <cstring>
+#include "engine/core/Utf8.h"
 
 namespace metro::content {
 
@@ -130,53 +129,11 @@ Letter Decompose(char32_t cp) {
     }
 }
 
-// Decodes UTF-8; a broken sequence reads as one unknown code point per byte.
-std::vector<char32_t> CodePoints(std::string_view s) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + std::size_t(len) > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            ok = ok && (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? std::size_t(len) : 1;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& s, char32_t cp) {
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::vector<PixelFont::Glyph> PixelFont::Layout(std::string_view utf8) {
     std::vector<Glyph> out;
-    for (char32_t cp : CodePoints(utf8)) {
+    for (char32_t cp : eng::DecodeUtf8(utf8)) {
         Glyph g;
         Letter letter = Decompose(cp);
         for (const Pattern& p : kGlyphs) {
@@ -200,14 +157,14 @@ std::vector<PixelFont::Glyph> PixelFont::Layout(std::string_view utf8) {
 
 std::string PixelFont::Upper(std::string_view utf8) {
     std::string out;
-    for (char32_t cp : CodePoints(utf8)) {
+    for (char32_t cp : eng::DecodeUtf8(utf8)) {
         if (cp >= 'a' && cp <= 'z')
             cp -= 32;
         else if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
             cp -= 32;  // Latin-1 small letters to capitals
         else if (cp == 0xFF)
             cp = 0x178;  // ÿ to Ÿ
-        AppendUtf8(out, cp);
+        eng::AppendUtf8(out, cp);
     }
     return out;
 }

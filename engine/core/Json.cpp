@@ -1,5 +1,7 @@
 #include "engine/core/Json.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -471,24 +473,6 @@ private:
         return true;
     }
 
-    static void Utf8(std::string& s, std::uint32_t cp) {
-        if (cp < 0x80) {
-            s += char(cp);
-        } else if (cp < 0x800) {
-            s += char(0xC0 | (cp >> 6));
-            s += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += char(0xE0 | (cp >> 12));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        } else {
-            s += char(0xF0 | (cp >> 18));
-            s += char(0x80 | ((cp >> 12) & 0x3F));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        }
-    }
-
     bool Hex4(std::uint32_t& v) {
         if (pos_ + 4 > text_.size()) return Fail("unexpected end of input in a \\u escape");
         v = 0;
@@ -590,7 +574,7 @@ private:
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         return Fail("unpaired surrogate in a \\u escape");
                     }
-                    Utf8(s, cp);
+                    AppendUtf8(s, char32_t(cp));
                     break;
                 }
                 default:

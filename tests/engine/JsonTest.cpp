@@ -9,6 +9,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Random.h"
+#include "engine/core/Utf8.h"
 
 using eng::Json;
 using eng::JsonError;
@@ -104,6 +105,18 @@ TEST(JsonTest, StringsEscapeAndDecode) {
     // Accents, en dash and apostrophes pass through as UTF-8.
     std::string name = "Bobigny – Pablo Picasso / Gare de l'Est";
     EXPECT_EQ(MustParse(Json(name).Dump()).AsString(), name);
+}
+
+TEST(JsonTest, Utf8CodePointsRoundTripAndBrokenBytesShowAsReplacements) {
+    const std::u32string points = U"Aé–\U0001F687";
+    std::string text;
+    for (char32_t cp : points) eng::AppendUtf8(text, cp);
+    EXPECT_EQ(text, "A\xC3\xA9\xE2\x80\x93\xF0\x9F\x9A\x87");
+    EXPECT_EQ(eng::DecodeUtf8(text), std::vector<char32_t>(points.begin(), points.end()));
+    // A lone continuation byte and a sequence cut short each read as one replacement.
+    EXPECT_EQ(eng::DecodeUtf8("a\x80"
+                              "b\xC3"),
+              (std::vector<char32_t>{U'a', 0xFFFD, U'b', 0xFFFD}));
 }
 
 TEST(JsonTest, ReportsWhereTheTextIsWrong) {
