@@ -136,12 +136,23 @@ void ZRAdsManager::LoadMaxRewardedAd() {
     AdMediation::LoadRewardedAd(maxRewardedId);
 }
 
+// A routine rather than a delayed call: its frame comes from the routine pool, so an
+// offline player's endless retries do not touch the heap.
+eng::Routine ZRAdsManager::cr_RetryLoad(bool rewarded, float seconds) {
+    co_await eng::WaitForSeconds{seconds};
+    if (rewarded) {
+        LoadMaxRewardedAd();
+    } else {
+        LoadMaxInterstitial();
+    }
+}
+
 // ---- interstitial events -----------------------------------------------------------------
 
 void ZRAdsManager::OnInterstitialLoadedEvent(const std::string&) {}
 
 void ZRAdsManager::OnInterstitialFailedEvent(const std::string&, int) {
-    Invoke(&ZRAdsManager::LoadMaxInterstitial, 3.0f);
+    StartCoroutine(cr_RetryLoad(false, kRetryDelay));
 }
 
 void ZRAdsManager::InterstitialFailedToDisplayEvent(const std::string&, int) {
@@ -158,7 +169,7 @@ void ZRAdsManager::OnInterstitialDismissedEvent(const std::string&) {
 void ZRAdsManager::OnRewardedAdLoadedEvent(const std::string&) {}
 
 void ZRAdsManager::OnRewardedAdFailedEvent(const std::string&, int) {
-    Invoke(&ZRAdsManager::LoadMaxRewardedAd, 3.0f);
+    StartCoroutine(cr_RetryLoad(true, kRetryDelay));
 }
 
 void ZRAdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, int) {

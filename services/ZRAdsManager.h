@@ -7,6 +7,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Routine.h"
 
 namespace eng {
 class Button;
@@ -67,6 +68,11 @@ public:
     void InitializeRewarded();
     void LoadMaxInterstitial();
     void LoadMaxRewardedAd();
+    // A failed load is tried again after this many seconds of game time.
+    static constexpr float kRetryDelay = 3.0f;
+    // Loads the interstitial (or the rewarded ad) again after `seconds` of game time; the
+    // wait stands still while the game clock is paused.
+    eng::Routine cr_RetryLoad(bool rewarded, float seconds);
 
     void ShowInterstitial();
     void ShowRewarded();

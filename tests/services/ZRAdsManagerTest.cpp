@@ -119,8 +119,8 @@ TEST_F(AdsManagerFixture, DebugModeShowsTheFakeAdAndItsCloseButtonEndsIt) {
 
 TEST_F(AdsManagerFixture, FailedLoadsRetryAfterThreeSecondsOfRunningGameClock) {
     ads->FailLoads(AdFormat::Interstitial, 2, AdErrorCode::NoFill);
-    ZRAdsManager& manager = Manager();  // the first load has failed on its way in
-    auto retryDue = [&] { return manager.IsInvoking(&ZRAdsManager::LoadMaxInterstitial); };
+    Manager();  // the first load has failed on its way in
+    auto retryDue = [&] { return runtime.routineCount() == 1; };
     runtime.Step();  // the failure arrives: a retry is due in 3 s
     ASSERT_TRUE(retryDue());
     EXPECT_EQ(Loads("interstitial"), 1);
