@@ -16,7 +16,8 @@ const char* SimUsage() {
            "  --seed N             seed of the game's random draws (default 1)\n"
            "  --max-seconds S      stop after S game-clock seconds (default 1800)\n"
            "  --events FILE|-      where the JSON lines go (default -, standard output)\n"
-           "  --save DIR           use the preference store in DIR (default: a fresh one in memory)\n"
+           "  --save DIR           use the preference store in DIR (default: a fresh one in "
+           "memory)\n"
            "  --data DIR           read rails and lines from DIR (default: the built-in data/)\n"
            "  --pref KEY=VALUE     seed the preference store first; repeatable\n"
            "  --scene NAME         run a registered scene instead of a ride (engine checks)\n"
@@ -24,7 +25,9 @@ const char* SimUsage() {
            "  --stop-offset M      come to rest M metres before the stop sign (negative: past it)\n"
            "  --skip-stops         drive through stations\n"
            "  --cruise KMH         top speed to hold between stations\n"
-           "  --obey-signals yes|no, --obey-limits yes|no, --doors yes|no\n"
+           "  --obey-signals yes|no, --obey-limits yes|no\n"
+           "  --doors yes|no       open the doors at each stop (default: yes in free ride, no in "
+           "missions)\n"
            "  --help               this text\n";
 }
 
@@ -41,10 +44,14 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
             if (auto v = cl.Value(a)) o.scene = *v;
         } else if (a == "--driver") {
             if (auto v = cl.Value(a)) {
-                if (*v == "autopilot") o.driver = SimDriver::Autopilot;
-                else if (*v == "script") o.driver = SimDriver::Script;
-                else if (*v == "idle") o.driver = SimDriver::Idle;
-                else cl.Fail("option --driver expects autopilot, script or idle, got '" + *v + "'");
+                if (*v == "autopilot")
+                    o.driver = SimDriver::Autopilot;
+                else if (*v == "script")
+                    o.driver = SimDriver::Script;
+                else if (*v == "idle")
+                    o.driver = SimDriver::Idle;
+                else
+                    cl.Fail("option --driver expects autopilot, script or idle, got '" + *v + "'");
             }
         } else if (a == "--script") {
             if (auto v = cl.Value(a)) o.scriptFile = *v;
@@ -66,8 +73,8 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
                 if (ok) {
                     std::string num = v->substr(eq + 1);
                     auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
-                    ok = ec == std::errc() && p == num.data() + num.size() && !num.empty() && n >= INT32_MIN &&
-                         n <= INT32_MAX;
+                    ok = ec == std::errc() && p == num.data() + num.size() && !num.empty() &&
+                         n >= INT32_MIN && n <= INT32_MAX;
                 }
                 if (ok)
                     o.prefs.emplace_back(v->substr(0, eq), int(n));
@@ -85,16 +92,22 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
         } else if (a == "--obey-limits") {
             if (auto v = cl.YesNo(a)) o.obeyLimits = *v;
         } else if (a == "--doors") {
-            if (auto v = cl.YesNo(a)) o.doors = *v;
+            if (auto v = cl.YesNo(a)) {
+                o.doors = *v;
+                o.doorsGiven = true;
+            }
         } else {
             cl.Unknown(a);
         }
     }
     if (cl.ok()) {
         int chosen = (o.level > 0) + (o.line > 0) + !o.scene.empty();
-        if (chosen == 0) cl.Fail("say which ride to run: --level N or --line N");
-        else if (chosen > 1) cl.Fail("choose one of --level, --line and --scene");
-        else if (o.driver == SimDriver::Script && o.scriptFile.empty()) cl.Fail("--driver script needs --script FILE");
+        if (chosen == 0)
+            cl.Fail("say which ride to run: --level N or --line N");
+        else if (chosen > 1)
+            cl.Fail("choose one of --level, --line and --scene");
+        else if (o.driver == SimDriver::Script && o.scriptFile.empty())
+            cl.Fail("--driver script needs --script FILE");
     }
     if (!cl.ok()) {
         error = cl.error();

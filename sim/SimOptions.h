@@ -11,8 +11,8 @@ enum class SimDriver { Autopilot, Script, Idle };
 
 // Everything metrocab-sim can be told on its command line.
 struct SimOptions {
-    int level = 0;  // 1..10: a mission on line 1
-    int line = 0;   // 1..: a free ride on that line
+    int level = 0;      // 1..10: a mission on line 1
+    int line = 0;       // 1..: a free ride on that line
     std::string scene;  // a registered scene to run instead of a ride (engine checks)
     SimDriver driver = SimDriver::Autopilot;
     std::string scriptFile;
@@ -29,6 +29,7 @@ struct SimOptions {
     bool obeySignals = true;
     bool obeyLimits = true;
     bool doors = true;
+    bool doorsGiven = false;  // --doors was on the command line
 };
 
 enum class ParseResult { Run, Help, Error };

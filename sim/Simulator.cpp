@@ -1,17 +1,60 @@
 #include "sim/Simulator.h"
 
+#include <algorithm>
+
+#include "content/scenes/GameData.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FilePrefsStore.h"
+#include "engine/platform/MemoryPrefsStore.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "ride/MainController.h"
+#include "rules/StaticData.h"
+#include "sim/Autopilot.h"
+#include "sim/ScriptDriver.h"
+#include "sim/SimulatedPlayer.h"
+#include "track/DefaultDataDir.h"
 
 namespace metro {
 
+namespace {
+
+// Drives nothing: the ride stands wherever the levers were left.
+class IdleDriver : public RideDriver {
+public:
+    void Drive(MainController&, content::CabControls&, double) override {}
+};
+
+}  // namespace
+
+// Writes the events as JSON lines and notes the one that ends the ride.
+class Simulator::Sink : public eng::TelemetrySink {
+public:
+    Sink(eng::JsonLinesSink::Writer writer, void* context) : lines_(writer, context) {}
+    void Write(std::string_view type, std::span<const eng::TelemetryField> fields) override {
+        lines_.Write(type, fields);
+        if (type == "win")
+            ended = "win";
+        else if (type == "lose")
+            ended = "lose";
+        else if (type == "new_line")
+            ended = "new_line";
+    }
+    const char* ended = nullptr;
+
+private:
+    eng::JsonLinesSink lines_;
+};
+
 Simulator::Simulator(SimOptions options, std::FILE* out) : options_(std::move(options)), out_(out) {
-    sink_ = std::make_unique<eng::JsonLinesSink>(&Simulator::WriteLine, this);
+    sink_ = std::make_unique<Sink>(&Simulator::WriteLine, this);
 }
 
-Simulator::~Simulator() { eng::Telemetry::SetSink(nullptr); }
+Simulator::~Simulator() {
+    eng::Telemetry::SetSink(nullptr);
+}
 
 void Simulator::WriteLine(void* self, std::string_view line) {
     auto* s = static_cast<Simulator*>(self);
@@ -20,29 +63,107 @@ void Simulator::WriteLine(void* self, std::string_view line) {
     std::fputc('\n', s->out_);
 }
 
+bool Simulator::PrepareRide(Outcome& outcome) {
+    DataError error;
+    const std::string dir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+    if ((!content::GameData::Loaded() || content::GameData::Dir() != dir) &&
+        !content::GameData::Load(dir, error)) {
+        outcome.exitCode = 3;
+        outcome.error = error.ToString();
+        return false;
+    }
+    const int lines = int(content::GameData::Catalogue()->Lines.size());
+    if (options_.line > lines) {
+        outcome.exitCode = 2;
+        outcome.error = "option --line expects a line from 1 to " + std::to_string(lines) +
+                        ", got '" + std::to_string(options_.line) + "'";
+        return false;
+    }
+    // The preference store: the player's folder when asked for, else a fresh one in memory
+    // so that a run never touches a save; --pref values go in first.
+    if (options_.saveDir.empty())
+        eng::PlayerPrefs::SetStore(std::make_unique<eng::MemoryPrefsStore>());
+    else
+        eng::PlayerPrefs::SetStore(std::make_unique<eng::FilePrefsStore>(options_.saveDir));
+    for (const auto& [key, value] : options_.prefs) eng::PlayerPrefs::SetInt(key, value);
+    StaticData::Reset();
+    StaticData::CurrentLevel = options_.level;
+    StaticData::CurrentLine = options_.level > 0 ? 1 : options_.line;
+    return true;
+}
+
 Simulator::Outcome Simulator::Run() {
     Outcome outcome;
-    const std::string scene = options_.scene.empty() ? "Game" : options_.scene;
+    const bool ride = options_.scene.empty();
+    const std::string scene = ride ? "Game" : options_.scene;
     if (!eng::SceneManager::IsRegistered(scene)) {
         outcome.exitCode = 3;
         outcome.error = "scene '" + scene + "' is not available in this build";
         return outcome;
     }
-    eng::Random::InitState(options_.seed);
-    eng::Runtime runtime;
-    eng::Telemetry::SetSink(sink_.get());
-    eng::SceneManager::LoadSceneImmediate(scene);
+    std::unique_ptr<RideDriver> driver;
+    switch (options_.driver) {
+        case SimDriver::Idle:
+            driver = std::make_unique<IdleDriver>();
+            break;
+        case SimDriver::Script: {
+            SimScript script;
+            std::string error;
+            if (!script.Load(options_.scriptFile, error)) {
+                outcome.exitCode = 2;
+                outcome.error = error;
+                return outcome;
+            }
+            driver = std::make_unique<ScriptDriver>(std::move(script));
+            break;
+        }
+        case SimDriver::Autopilot: {
+            Autopilot::Settings s;
+            s.stop_offset = options_.stopOffset;
+            s.skip_stops = options_.skipStops;
+            s.cruise_kmh = options_.cruiseKmh;
+            s.obey_signals = options_.obeySignals;
+            s.obey_limits = options_.obeyLimits;
+            // Doors at every stop of a free ride; in a mission only when asked for.
+            s.doors = options_.doorsGiven ? options_.doors : options_.line > 0;
+            driver = std::make_unique<Autopilot>(s);
+            break;
+        }
+    }
 
-    const auto maxFrames = static_cast<long long>(options_.maxSeconds * 60.0 + 0.5);
+    eng::Runtime runtime;
+    if (ride && !PrepareRide(outcome)) return outcome;
+    eng::Random::InitState(options_.seed);
+    eng::Telemetry::SetSink(sink_.get());
+    SimulatedPlayer player(std::move(driver));
+    eng::SceneManager::LoadSceneImmediate(scene);
+    if (sceneReady_) sceneReady_();
+
+    // The game clock stands while the ride is held; the frame bound ends a ride that is
+    // held for good.
+    const auto maxFrames = static_cast<long long>(options_.maxSeconds * 60.0 + 0.5) * 4 + 600;
     long long frames = 0;
-    while (eng::Time::timeAsDouble() + 1e-9 < options_.maxSeconds && frames < maxFrames * 4 + 60) {
+    double maxKmh = 0;
+    while (!sink_->ended && eng::Time::timeAsDouble() + 1e-9 < options_.maxSeconds &&
+           frames < maxFrames) {
         runtime.Step();
         ++frames;
+        if (MainController* mc = MainController::Instance.get())
+            maxKmh = std::max(maxKmh, double(mc->kmh()));
+        if (observer_ && !observer_()) break;
     }
-    outcome.result = "timeout";
+    outcome.result = sink_->ended ? sink_->ended : "timeout";
     outcome.seconds = eng::Time::timeAsDouble();
     outcome.frames = frames;
-    eng::Telemetry::Emit("result", {{"result", outcome.result}, {"seconds", outcome.seconds}, {"frames", frames}});
+    outcome.gold = StaticData::gold;
+    outcome.max_kmh = maxKmh;
+    eng::Telemetry::Emit("result", {{"result", outcome.result},
+                                    {"seconds", outcome.seconds},
+                                    {"frames", frames},
+                                    {"gold", StaticData::gold},
+                                    {"last_level", StaticData::LastLevel},
+                                    {"last_line", StaticData::LastLine},
+                                    {"max_kmh", maxKmh}});
     if (out_) std::fflush(out_);
     eng::Telemetry::SetSink(nullptr);
     return outcome;

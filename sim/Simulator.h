@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,29 +9,45 @@
 
 namespace metro {
 
-// Runs one scene headless, frame after frame as fast as the machine allows, with the
-// game's events written as JSON lines. The executable and the ride tests share it.
+// Runs a ride (or another registered scene) headless, frame after frame as fast as the
+// machine allows, with the game's events written as JSON lines. The simulated player taps
+// through the tutorial and popups and the chosen driver works the cab. The executable, the
+// ride tests and the benchmark share it.
 class Simulator {
 public:
     struct Outcome {
-        int exitCode = 0;    // 0 ran; 3 bad data or scene
+        int exitCode = 0;  // 0 ran; 2 a bad argument (a line the data has not); 3 bad data or scene
         std::string error;   // one line when exitCode != 0
         std::string result;  // win, lose, new_line or timeout
         double seconds = 0;
         long long frames = 0;
+        int gold = 0;
+        double max_kmh = 0;
     };
 
     // Events go to `out` (not owned); nullptr discards them.
     explicit Simulator(SimOptions options, std::FILE* out = nullptr);
     ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
 
     Outcome Run();
 
+    // Called once the scene is built, before its first frame (tests adjust the scene here).
+    void SetSceneReady(std::function<void()> ready) { sceneReady_ = std::move(ready); }
+    // Called after every frame (tests and benchmarks watch the ride); returning false ends
+    // the run there.
+    void SetFrameObserver(std::function<bool()> observer) { observer_ = std::move(observer); }
+
 private:
+    class Sink;
     static void WriteLine(void* file, std::string_view line);
+    bool PrepareRide(Outcome& outcome);
     SimOptions options_;
     std::FILE* out_;
-    std::unique_ptr<eng::JsonLinesSink> sink_;
+    std::unique_ptr<Sink> sink_;
+    std::function<void()> sceneReady_;
+    std::function<bool()> observer_;
 };
 
 }  // namespace metro

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/platform/Telemetry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/platform/Telemetry.h"
 #include "sim/Simulator.h"
 
 using namespace metro;
@@ -20,7 +20,8 @@ public:
     eng::Routine cr_Tick() {
         for (;;) {
             co_await eng::WaitForSeconds{0.5f};
-            eng::Telemetry::Emit("tick", {{"draw", eng::Random::Range(1, 1000)}, {"label", "a \"quoted\" é"}});
+            eng::Telemetry::Emit(
+                "tick", {{"draw", eng::Random::Range(1, 1000)}, {"label", "a \"quoted\" é"}});
         }
     }
     void Start() override { StartCoroutine(cr_Tick()); }
@@ -42,7 +43,8 @@ std::string RunToString(SimOptions o) {
 }  // namespace
 
 TEST(Simulator, RunsARegisteredSceneAndWritesJsonLines) {
-    eng::SceneManager::Register("SimCheck", [](eng::Scene&) { eng::GameObject::Create("ticker").AddComponent<Ticker>(); });
+    eng::SceneManager::Register(
+        "SimCheck", [](eng::Scene&) { eng::GameObject::Create("ticker").AddComponent<Ticker>(); });
     SimOptions o;
     o.scene = "SimCheck";
     o.maxSeconds = 2;
@@ -50,9 +52,12 @@ TEST(Simulator, RunsARegisteredSceneAndWritesJsonLines) {
     std::string a = RunToString(o);
     // Start runs in frame 1, so ticks come at 0.5167, 1.0167 and 1.5167 s; then the result.
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 4) << a;
-    EXPECT_NE(a.find("{\"t\":0.5167,\"frame\":31,\"type\":\"tick\",\"draw\":"), std::string::npos) << a;
+    EXPECT_NE(a.find("{\"t\":0.5167,\"frame\":31,\"type\":\"tick\",\"draw\":"), std::string::npos)
+        << a;
     EXPECT_NE(a.find("\"label\":\"a \\\"quoted\\\" é\""), std::string::npos) << a;
-    EXPECT_NE(a.find("\"type\":\"result\",\"result\":\"timeout\",\"seconds\":2,\"frames\":120}"), std::string::npos) << a;
+    EXPECT_NE(a.find("\"type\":\"result\",\"result\":\"timeout\",\"seconds\":2,\"frames\":120,"),
+              std::string::npos)
+        << a;
 
     EXPECT_EQ(RunToString(o), a) << "same seed, same bytes";
     o.seed = 8;

@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+
+namespace metro::content {
+
+// The widgets of the "Game" scene a player works with, gathered on the cab's canvas (the
+// object kObjectName). The simulated player finds the controls here and works them as a
+// person would: it drags the levers and presses the buttons, and the widgets call the
+// game's handlers.
+class CabControls : public eng::Component {
+public:
+    static constexpr const char* kObjectName = "Cab";
+
+    eng::Ref<eng::Slider> speed_lever;
+    eng::Ref<eng::Slider> brake_lever;
+    eng::Ref<eng::Button> direction;
+    eng::Ref<eng::Button> doors;
+    eng::Ref<eng::Button> lights;
+    eng::Ref<eng::Button> camera;
+    eng::Ref<eng::Button> pause;
+    // On the pause screen.
+    eng::Ref<eng::Button> resume;
+    eng::Ref<eng::GameObject> pause_screen;
+
+    // The controls of the loaded scene, or null.
+    static CabControls* Find();
+    // Presses the button as a tap would: only while it is shown and interactable.
+    static bool Press(eng::Button* button);
+};
+
+}  // namespace metro::content

@@ -1,0 +1,57 @@
+#include "content/scenes/GameData.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Lifetime.h"
+#include "track/DefaultDataDir.h"
+#include "track/TrackStorage.h"
+
+namespace metro::content {
+
+bool GameData::Load(const std::string& dir, DataError& error) {
+    const std::string folder = dir.empty() ? DefaultDataDir() : dir;
+    TrackTemplates templates = TrackTemplates::Build(nullptr);
+    std::map<std::string, RailData, std::less<>> rails;
+    bool ok = templates.LoadRails(folder, error);
+    if (ok)
+        for (const TrackTemplates::Piece& piece : templates.pieces)
+            if (SubwayNode* n = piece.node.get(); n && n->data) rails[piece.name] = *n->data;
+    auto catalogue = std::make_shared<SubwayData>();
+    if (ok)
+        ok = TrackStorage::ReadSubwayData(folder + "/lines.json", templates.Counts(), *catalogue,
+                                          error);
+    if (eng::GameObject* holder = templates.holder.get()) eng::DestroyImmediate(*holder);
+    if (!ok) return false;
+    dir_ = folder;
+    rails_ = std::move(rails);
+    catalogue_ = std::move(catalogue);
+    return true;
+}
+
+bool GameData::ApplyRails(const TrackTemplates& templates) {
+    if (!Loaded()) {
+        DataError error;
+        if (!Load(std::string(), error)) {
+            eng::Log::Error("The game's data can't be read: " + error.ToString());
+            return false;
+        }
+    }
+    for (const TrackTemplates::Piece& piece : templates.pieces) {
+        SubwayNode* n = piece.node.get();
+        auto it = rails_.find(piece.name);
+        if (!n || !n->data || it == rails_.end()) {
+            eng::Log::Error("No rails were read for the track piece '" + piece.name + "'");
+            return false;
+        }
+        *n->data = it->second;
+    }
+    return true;
+}
+
+void GameData::Forget() {
+    dir_.clear();
+    catalogue_.reset();
+    rails_.clear();
+}
+
+}  // namespace metro::content

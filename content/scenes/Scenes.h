@@ -1,0 +1,9 @@
+#pragma once
+
+namespace metro::content {
+
+// Registers the game's scenes with eng::SceneManager ("Game"; the menu joins
+// when it exists). The executables call it once at start.
+void RegisterScenes();
+
+} // namespace metro::content

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/scenes/Scenes.h"
+#include "engine/core/Json.h"
+#include "engine/scene/GameObject.h"
+#include "ride/MainController.h"
+#include "sim/Simulator.h"
+
+namespace metro::testing {
+
+// A simulated ride and what it wrote: the JSON lines as text and parsed.
+struct RideRun {
+    std::string text;
+    std::vector<eng::Json> events;
+    Simulator::Outcome outcome;
+
+    std::vector<const eng::Json*> OfType(std::string_view type) const {
+        std::vector<const eng::Json*> out;
+        for (const auto& e : events)
+            if (const eng::Json* t = e.Find("type"); t && t->AsString() == type) out.push_back(&e);
+        return out;
+    }
+    static std::string Field(const eng::Json& e, std::string_view key) {
+        const eng::Json* f = e.Find(key);
+        return f ? f->AsString() : std::string();
+    }
+};
+
+// Makes the loaded scene's ride a test ride: no mission rules, no tutorial.
+inline void MakeTestRide() {
+    if (eng::GameObject* g = eng::GameObject::Find("Ride"))
+        if (auto* mc = g->GetComponent<MainController>()) {
+            mc->test = true;
+            mc->tutor = nullptr;
+        }
+}
+
+// A test ride (see MakeTestRide), prepared further by `ready`.
+inline RideRun Ride(SimOptions o, std::function<void()> ready = {},
+                    std::function<bool()> observe = {}) {
+    ready = [then = std::move(ready)] {
+        MakeTestRide();
+        if (then) then();
+    };
+    content::RegisterScenes();
+    char* buf = nullptr;
+    std::size_t len = 0;
+    std::FILE* f = open_memstream(&buf, &len);
+    RideRun run;
+    {
+        Simulator sim(o, f);
+        if (ready) sim.SetSceneReady(std::move(ready));
+        if (observe) sim.SetFrameObserver(std::move(observe));
+        run.outcome = sim.Run();
+    }
+    std::fclose(f);
+    run.text.assign(buf, len);
+    std::free(buf);
+    std::size_t pos = 0;
+    while (pos < run.text.size()) {
+        std::size_t end = run.text.find('\n', pos);
+        if (end == std::string::npos) end = run.text.size();
+        eng::JsonError error;
+        if (auto j = eng::Json::Parse(std::string_view(run.text).substr(pos, end - pos), error))
+            run.events.push_back(std::move(*j));
+        pos = end + 1;
+    }
+    return run;
+}
+
+}  // namespace metro::testing
