@@ -35,16 +35,20 @@ std::shared_ptr<eng::Mesh> StationNameBoard::PlateMesh(const std::string& name, 
     auto rect = [&](float x0, float y0, float x1, float y1, float z, eng::Color color) {
         m.Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, color, front);
     };
-    // Plate with a thin light border, then the letters just in front of it.
-    rect(-halfW, -halfH, halfW, halfH, 0.0f, kBorder);
+    // A blue plate framed by a thin light border (side by side, so they never fight for the
+    // same depth), and the letters a little in front of the plate.
     float b = c * 0.8f;
-    rect(-halfW + b, -halfH + b, halfW - b, halfH - b, -0.005f, kPlate);
+    rect(-halfW + b, -halfH + b, halfW - b, halfH - b, 0.0f, kPlate);
+    rect(-halfW, -halfH, halfW, -halfH + b, 0.0f, kBorder);
+    rect(-halfW, halfH - b, halfW, halfH, 0.0f, kBorder);
+    rect(-halfW, -halfH + b, -halfW + b, halfH - b, 0.0f, kBorder);
+    rect(halfW - b, -halfH + b, halfW, halfH - b, 0.0f, kBorder);
     float x = -width * 0.5f;
     float baseline = -textHeight * 0.5f + float(PixelFont::Descent) * c;
     for (const PixelFont::Glyph& g : glyphs) {
         for (const PixelFont::Cell& cellAt : g.cells) {
             float cx = x + float(cellAt.column) * c, cy = baseline + float(cellAt.row) * c;
-            rect(cx, cy, cx + c, cy + c, -0.01f, kLetter);
+            rect(cx, cy, cx + c, cy + c, -0.03f, kLetter);
         }
         x += float(g.advance) * c;
     }

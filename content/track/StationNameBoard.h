@@ -15,7 +15,7 @@ namespace metro::content {
 // then (RefreshAll) or, at the latest, when the board starts.
 class StationNameBoard : public eng::Behaviour {
 public:
-    float cell = 0.06f;       // size of one lettering cell
+    float cell = 0.08f;       // size of one lettering cell
     float max_width = 11.0f;  // long names get smaller letters to fit
 
     void Start() override { Refresh(); }

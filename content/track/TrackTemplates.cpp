@@ -292,12 +292,13 @@ GameObject& MakeStopSign(Transform& root, const Kit& kit, const std::string& nam
         TrackMesh m;
         Vector3 front(0, 0, -1);
         m.Box(Matrix4x4::Translate({0, 1.25f, 0.05f}), {0.08f, 2.5f, 0.08f}, kPost);
-        m.Quad({-0.35f, 2.3f, 0}, {0.35f, 2.3f, 0}, {0.35f, 3.0f, 0}, {-0.35f, 3.0f, 0},
-               Color::white(), front);
-        m.Quad({-0.29f, 2.36f, -0.005f}, {0.29f, 2.36f, -0.005f}, {0.29f, 2.94f, -0.005f},
-               {-0.29f, 2.94f, -0.005f}, kSignRed, front);
-        m.Quad({-0.22f, 2.6f, -0.01f}, {0.22f, 2.6f, -0.01f}, {0.22f, 2.7f, -0.01f},
-               {-0.22f, 2.7f, -0.01f}, Color::white(), front);
+        // A red plate in a white frame with a white bar across, layers 2 cm apart.
+        auto rect = [&](float x0, float y0, float x1, float y1, float z, Color color) {
+            m.Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, color, front);
+        };
+        rect(-0.35f, 2.3f, 0.35f, 3.0f, 0.0f, Color::white());
+        rect(-0.29f, 2.36f, 0.29f, 2.94f, -0.02f, kSignRed);
+        rect(-0.22f, 2.6f, 0.22f, 2.7f, -0.04f, Color::white());
         return m.Build("stop sign");
     }();
     GameObject& b = Child(sign.transform(), "Board", {board_x, D::platform_height, 0});
