@@ -12,271 +12,240 @@ namespace metro {
 
 namespace {
 
-constexpr float kLookAhead =
-    1500.0f;                        // metres: more than a full-speed stop needs
-constexpr float kCreepSpeed = 2.0f; // m/s when creeping up to a sign
-constexpr float kComfort = 0.3f;    // brake lever at which a stop begins
-constexpr int kStandFrames = 120;   // 2 s at rest before creeping or moving on
-constexpr int kRemeasureFrames =
-    15; // far from the stop, measure the route this often
-constexpr float kNearStop = 40.0f; // closer than this, measure every frame
-constexpr int kBoardingStartFrames =
-    90; // passengers set off 0.4 to 0.8 s after opening
-constexpr int kBoardingQuietFrames =
-    60; // nobody walking this long: boarding is over
+constexpr float kLookAhead = 1500.0f;     // metres: more than a full-speed stop needs
+constexpr float kCreepSpeed = 2.0f;       // m/s when creeping up to a sign
+constexpr float kComfort = 0.3f;          // brake lever at which a stop begins
+constexpr int kStandFrames = 120;         // 2 s at rest before creeping or moving on
+constexpr int kRemeasureFrames = 15;      // far from the stop, measure the route this often
+constexpr float kNearStop = 40.0f;        // closer than this, measure every frame
+constexpr int kBoardingStartFrames = 90;  // passengers set off 0.4 to 0.8 s after opening
+constexpr int kBoardingQuietFrames = 60;  // nobody walking this long: boarding is over
 constexpr int kBoardingMaxFrames = 60 * 60;
 
-float Step() { return float(eng::Time::state.step); }
+float Step() {
+    return float(eng::Time::state.step);
+}
 
 // The point p projected on the segment a→b: the distance from a along it and
 // from the line.
-void Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float &along,
-             float &length, float &aside) {
-  const eng::Vector3 ab = b - a;
-  length = ab.magnitude();
-  if (length < 1e-6f) {
-    along = 0;
-    aside = eng::Vector3::Distance(a, p);
-    return;
-  }
-  along = eng::Vector3::Dot(p - a, ab) / length;
-  aside = eng::Vector3::Distance(a + ab * (along / length), p);
-}
-
-} // namespace
-
-bool Autopilot::RouteDistance(const MainController &mc, eng::Vector3 point,
-                              float limit, float &out) {
-  constexpr float kAside =
-      8.0f; // a sign stands beside its track, not on the other one
-  constexpr float kBehind =
-      60.0f; // how far behind the head a point is still measured
-  const SubwayNode *n = mc.node.get();
-  if (!n || !mc.player || !mc.t2)
-    return false;
-  eng::Vector3 a = mc.player->transform().position();
-  eng::Vector3 b = mc.t2->position();
-  float along = 0, length = 0, aside = 0;
-  Project(a, b, point, along, length, aside);
-  if (aside < kAside && along >= -kBehind && along <= length) {
-    out = along;
-    return true;
-  }
-  float travelled = length;
-  // The rest of the current node's targets, then the nodes ahead from their
-  // waypoint 1.
-  int from = mc.ind + 1;
-  for (int hops = 0; n && travelled < limit && hops < 64; ++hops) {
-    const std::vector<eng::Vector3> &W = mc.WayPoints(*n);
-    const eng::Transform &t = n->transform();
-    for (int i = from; i < int(W.size()) - 1 && travelled < limit; ++i) {
-      a = b;
-      b = t.TransformPoint(W[std::size_t(i)]);
-      Project(a, b, point, along, length, aside);
-      if (aside < kAside && along >= 0 && along <= length) {
-        out = travelled + along;
-        return true;
-      }
-      travelled += length;
+void Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along, float& length,
+             float& aside) {
+    const eng::Vector3 ab = b - a;
+    length = ab.magnitude();
+    if (length < 1e-6f) {
+        along = 0;
+        aside = eng::Vector3::Distance(a, p);
+        return;
     }
-    if (n->type == NodeType::Finish)
-      break; // the route turns about there
-    n = mc.revers ? n->prev.get() : n->next.get();
-    from = 1;
-  }
-  return false;
+    along = eng::Vector3::Dot(p - a, ab) / length;
+    aside = eng::Vector3::Distance(a + ab * (along / length), p);
 }
 
-void Autopilot::SetLevers(content::CabControls &cab, float speed, float brake) {
-  if (speed != speed_lever_) {
-    if (eng::Slider *s = cab.speed_lever.get())
-      s->SetValue(speed);
-    speed_lever_ = speed;
-  }
-  if (brake != brake_lever_) {
-    if (eng::Slider *s = cab.brake_lever.get())
-      s->SetValue(brake);
-    brake_lever_ = brake;
-  }
-}
+}  // namespace
 
-bool Autopilot::Handled(const Station *st, bool revers) const {
-  return st && handled_.get() == st && handled_revers_ == revers;
-}
-
-void Autopilot::MarkHandled(const MainController &mc) {
-  handled_ = target_;
-  handled_revers_ = mc.revers;
-  target_ = nullptr;
-  measured_ago_ = 1 << 20;
-}
-
-Station *Autopilot::FindTarget(const MainController &mc) {
-  if (settings_.skip_stops)
-    return nullptr;
-  const SubwayNode *n = mc.node.get();
-  for (int hops = 0; n && hops < 16; ++hops) {
-    if (n->type == NodeType::Station) {
-      Station *st = n->GetComponent<Station>();
-      if (st && !Handled(st, mc.revers))
-        return st;
-    }
-    if (n->type == NodeType::Finish)
-      break;
-    n = mc.revers ? n->prev.get() : n->next.get();
-  }
-  return nullptr;
-}
-
-bool Autopilot::TargetDistance(const MainController &mc, float offset,
-                               float &d) {
-  Station *st = target_.get();
-  if (!st)
-    return false;
-  const eng::GameObject *sign = st->GetStopSign(!mc.revers).get();
-  if (!sign)
-    return false;
-  if (measured_ago_ >= kRemeasureFrames || distance_ < kNearStop) {
-    float route = 0;
-    if (!RouteDistance(mc, sign->transform().position(), kLookAhead, route))
-      return false;
-    distance_ = route - offset;
-    measured_ago_ = 0;
-  } else {
-    distance_ -= std::max(mc.move_speed, 0.0f) * Step();
-    ++measured_ago_;
-  }
-  d = distance_;
-  return true;
-}
-
-float Autopilot::BrakeFor(const MainController &mc, float d,
-                          float comfort) const {
-  const float v = mc.move_speed;
-  if (d <= 0.05f)
-    return 1;
-  if (v <= 0)
-    return comfort >= 0 ? -1 : 0; // at rest short of the point: set off
-  const float bfm = mc.brake_forece_multipler;
-  const float minus = mc.SpdMinusDelta();
-  // The step per frame that brings v to rest in d metres (the step comes before
-  // each frame's travel): d = dt (v² / 2s − v / 2).
-  const float needed = v * v / (2.0f * d / Step() + v);
-  if (comfort >= 0 && needed < (1.0f + comfort) * bfm + minus)
-    return -1; // not yet
-  if (needed < 1.01f * bfm + minus)
-    return 0; // lighter than the lightest brake: coast
-  return std::clamp((needed - minus) / bfm - 1.0f, 0.01f, 1.0f);
-}
-
-bool Autopilot::Boarding(const MainController &mc) const {
-  const Station *st = mc.station_now.get();
-  if (!st)
-    return false;
-  for (const auto &spot_ref : st->GetPassangerSpots(!mc.revers)) {
-    const PassangerSpot *spot = spot_ref.get();
-    if (!spot)
-      continue;
-    for (int i = 0; i < spot->count && i < spot->MaxCount(); ++i)
-      if (const Passenger *p = spot->passangers[std::size_t(i)].passanger.get();
-          p && p->Going())
+bool Autopilot::RouteDistance(const MainController& mc, eng::Vector3 point, float limit,
+                              float& out) {
+    constexpr float kAside = 8.0f;    // a sign stands beside its track, not on the other one
+    constexpr float kBehind = 60.0f;  // how far behind the head a point is still measured
+    const SubwayNode* n = mc.node.get();
+    if (!n || !mc.player || !mc.t2) return false;
+    eng::Vector3 a = mc.player->transform().position();
+    eng::Vector3 b = mc.t2->position();
+    float along = 0, length = 0, aside = 0;
+    Project(a, b, point, along, length, aside);
+    if (aside < kAside && along >= -kBehind && along <= length) {
+        out = along;
         return true;
-  }
-  return false;
+    }
+    float travelled = length;
+    // The rest of the current node's targets, then the nodes ahead from their
+    // waypoint 1.
+    int from = mc.ind + 1;
+    for (int hops = 0; n && travelled < limit && hops < 64; ++hops) {
+        const std::vector<eng::Vector3>& W = mc.WayPoints(*n);
+        const eng::Transform& t = n->transform();
+        for (int i = from; i < int(W.size()) - 1 && travelled < limit; ++i) {
+            a = b;
+            b = t.TransformPoint(W[std::size_t(i)]);
+            Project(a, b, point, along, length, aside);
+            if (aside < kAside && along >= 0 && along <= length) {
+                out = travelled + along;
+                return true;
+            }
+            travelled += length;
+        }
+        if (n->type == NodeType::Finish) break;  // the route turns about there
+        n = mc.revers ? n->prev.get() : n->next.get();
+        from = 1;
+    }
+    return false;
 }
 
-void Autopilot::Drive(MainController &mc, content::CabControls &cab, double) {
-  if (mc.pause)
-    return;
-  ++phase_frames_;
-  auto enter = [&](Phase p) {
-    phase_ = p;
-    phase_frames_ = 0;
-  };
-  float cruise = 1.0f;
-  if (settings_.cruise_kmh)
-    cruise = std::clamp(
-        float(*settings_.cruise_kmh) / (mc.kmh_mul * mc.max_speed), 0.0f, 1.0f);
-  if (!target_ && (phase_ == Phase::Drive || phase_ == Phase::Brake)) {
-    target_ = FindTarget(mc);
+void Autopilot::SetLevers(content::CabControls& cab, float speed, float brake) {
+    if (speed != speed_lever_) {
+        if (eng::Slider* s = cab.speed_lever.get()) s->SetValue(speed);
+        speed_lever_ = speed;
+    }
+    if (brake != brake_lever_) {
+        if (eng::Slider* s = cab.brake_lever.get()) s->SetValue(brake);
+        brake_lever_ = brake;
+    }
+}
+
+bool Autopilot::Handled(const Station* st, bool revers) const {
+    return st && handled_.get() == st && handled_revers_ == revers;
+}
+
+void Autopilot::MarkHandled(const MainController& mc) {
+    handled_ = target_;
+    handled_revers_ = mc.revers;
+    target_ = nullptr;
     measured_ago_ = 1 << 20;
-  }
-  ToggleButton *doors = mc.doors_button.get();
-  const bool doors_moving = mc.player && mc.player->DoorsIsAnimating();
-  float d = 0;
-  switch (phase_) {
-  case Phase::Drive: {
-    SetLevers(cab, cruise, 0);
-    if (target_ && TargetDistance(mc, float(settings_.stop_offset), d)) {
-      if (d < -kNearStop) { // long past it: nothing to stop for
-        MarkHandled(mc);
-      } else if (float b = BrakeFor(mc, d, kComfort); b >= 0) {
-        SetLevers(cab, 0, b);
-        enter(Phase::Brake);
-      }
-    }
-    break;
-  }
-  case Phase::Brake:
-  case Phase::Creep: {
-    const bool creeping = phase_ == Phase::Creep;
-    const float offset = creeping ? 0.0f : float(settings_.stop_offset);
-    if (!TargetDistance(mc, offset, d))
-      d = 0; // lost sight of it: stop here
-    if (creeping) {
-      const float b = BrakeFor(mc, d, kComfort);
-      SetLevers(cab, b >= 0 ? 0 : kCreepSpeed / mc.max_speed,
-                std::max(b, 0.0f));
-      if (b >= 0 && mc.move_speed <= 0)
-        enter(Phase::Standing);
-    } else {
-      SetLevers(cab, 0, BrakeFor(mc, d, -1));
-      if (mc.move_speed <= 0)
-        enter(Phase::Standing);
-    }
-    break;
-  }
-  case Phase::Standing:
-    SetLevers(cab, 0, 1);
-    if (mc.stop_on_station) {
-      enter(settings_.doors ? Phase::OpenDoors : Phase::Leave);
-    } else if (phase_frames_ >= kStandFrames) {
-      // Not counted as a stop: short of the zone creep up to the sign; past it,
-      // drive on.
-      if (target_ && TargetDistance(mc, 0.0f, d) && d > 0.5f)
-        enter(Phase::Creep);
-      else
-        enter(Phase::Leave);
-    }
-    break;
-  case Phase::OpenDoors:
-    if (doors && doors->IsOn() && !doors_moving && phase_frames_ > 1) {
-      enter(Phase::Boarding);
-      quiet_frames_ = 0;
-    } else if (doors && !doors->IsOn() && !doors_moving) {
-      content::CabControls::Press(cab.doors.get());
-    }
-    break;
-  case Phase::Boarding:
-    quiet_frames_ = Boarding(mc) ? 0 : quiet_frames_ + 1;
-    if ((phase_frames_ >= kBoardingStartFrames &&
-         quiet_frames_ >= kBoardingQuietFrames) ||
-        phase_frames_ >= kBoardingMaxFrames) {
-      if (content::CabControls::Press(cab.doors.get()))
-        enter(Phase::CloseDoors);
-    }
-    break;
-  case Phase::CloseDoors:
-    // The closing sound runs a second before the doors move.
-    if (phase_frames_ > 70 && !doors_moving)
-      enter(Phase::Leave);
-    break;
-  case Phase::Leave:
-    MarkHandled(mc);
-    SetLevers(cab, cruise, 0);
-    enter(Phase::Drive);
-    break;
-  }
 }
 
-} // namespace metro
+Station* Autopilot::FindTarget(const MainController& mc) {
+    if (settings_.skip_stops) return nullptr;
+    const SubwayNode* n = mc.node.get();
+    for (int hops = 0; n && hops < 16; ++hops) {
+        if (n->type == NodeType::Station) {
+            Station* st = n->GetComponent<Station>();
+            if (st && !Handled(st, mc.revers)) return st;
+        }
+        if (n->type == NodeType::Finish) break;
+        n = mc.revers ? n->prev.get() : n->next.get();
+    }
+    return nullptr;
+}
+
+bool Autopilot::TargetDistance(const MainController& mc, float offset, float& d) {
+    Station* st = target_.get();
+    if (!st) return false;
+    const eng::GameObject* sign = st->GetStopSign(!mc.revers).get();
+    if (!sign) return false;
+    if (measured_ago_ >= kRemeasureFrames || distance_ < kNearStop) {
+        float route = 0;
+        if (!RouteDistance(mc, sign->transform().position(), kLookAhead, route)) return false;
+        distance_ = route - offset;
+        measured_ago_ = 0;
+    } else {
+        distance_ -= std::max(mc.move_speed, 0.0f) * Step();
+        ++measured_ago_;
+    }
+    d = distance_;
+    return true;
+}
+
+float Autopilot::BrakeFor(const MainController& mc, float d, float comfort) const {
+    const float v = mc.move_speed;
+    if (d <= 0.05f) return 1;
+    if (v <= 0) return comfort >= 0 ? -1 : 0;  // at rest short of the point: set off
+    const float bfm = mc.brake_forece_multipler;
+    const float minus = mc.SpdMinusDelta();
+    // The step per frame that brings v to rest in d metres (the step comes before
+    // each frame's travel): d = dt (v² / 2s − v / 2).
+    const float needed = v * v / (2.0f * d / Step() + v);
+    if (comfort >= 0 && needed < (1.0f + comfort) * bfm + minus) return -1;  // not yet
+    if (needed < 1.01f * bfm + minus) return 0;  // lighter than the lightest brake: coast
+    return std::clamp((needed - minus) / bfm - 1.0f, 0.01f, 1.0f);
+}
+
+bool Autopilot::Boarding(const MainController& mc) const {
+    const Station* st = mc.station_now.get();
+    if (!st) return false;
+    for (const auto& spot_ref : st->GetPassangerSpots(!mc.revers)) {
+        const PassangerSpot* spot = spot_ref.get();
+        if (!spot) continue;
+        for (int i = 0; i < spot->count && i < spot->MaxCount(); ++i)
+            if (const Passenger* p = spot->passangers[std::size_t(i)].passanger.get();
+                p && p->Going())
+                return true;
+    }
+    return false;
+}
+
+void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
+    if (mc.pause) return;
+    ++phase_frames_;
+    auto enter = [&](Phase p) {
+        phase_ = p;
+        phase_frames_ = 0;
+    };
+    float cruise = 1.0f;
+    if (settings_.cruise_kmh)
+        cruise = std::clamp(float(*settings_.cruise_kmh) / (mc.kmh_mul * mc.max_speed), 0.0f, 1.0f);
+    if (!target_ && (phase_ == Phase::Drive || phase_ == Phase::Brake)) {
+        target_ = FindTarget(mc);
+        measured_ago_ = 1 << 20;
+    }
+    ToggleButton* doors = mc.doors_button.get();
+    const bool doors_moving = mc.player && mc.player->DoorsIsAnimating();
+    float d = 0;
+    switch (phase_) {
+        case Phase::Drive: {
+            SetLevers(cab, cruise, 0);
+            if (target_ && TargetDistance(mc, float(settings_.stop_offset), d)) {
+                if (d < -kNearStop) {  // long past it: nothing to stop for
+                    MarkHandled(mc);
+                } else if (float b = BrakeFor(mc, d, kComfort); b >= 0) {
+                    SetLevers(cab, 0, b);
+                    enter(Phase::Brake);
+                }
+            }
+            break;
+        }
+        case Phase::Brake:
+        case Phase::Creep: {
+            const bool creeping = phase_ == Phase::Creep;
+            const float offset = creeping ? 0.0f : float(settings_.stop_offset);
+            if (!TargetDistance(mc, offset, d)) d = 0;  // lost sight of it: stop here
+            if (creeping) {
+                const float b = BrakeFor(mc, d, kComfort);
+                SetLevers(cab, b >= 0 ? 0 : kCreepSpeed / mc.max_speed, std::max(b, 0.0f));
+                if (b >= 0 && mc.move_speed <= 0) enter(Phase::Standing);
+            } else {
+                SetLevers(cab, 0, BrakeFor(mc, d, -1));
+                if (mc.move_speed <= 0) enter(Phase::Standing);
+            }
+            break;
+        }
+        case Phase::Standing:
+            SetLevers(cab, 0, 1);
+            if (mc.stop_on_station) {
+                enter(settings_.doors ? Phase::OpenDoors : Phase::Leave);
+            } else if (phase_frames_ >= kStandFrames) {
+                // Not counted as a stop: short of the zone creep up to the sign; past it,
+                // drive on.
+                if (target_ && TargetDistance(mc, 0.0f, d) && d > 0.5f)
+                    enter(Phase::Creep);
+                else
+                    enter(Phase::Leave);
+            }
+            break;
+        case Phase::OpenDoors:
+            if (doors && doors->IsOn() && !doors_moving && phase_frames_ > 1) {
+                enter(Phase::Boarding);
+                quiet_frames_ = 0;
+            } else if (doors && !doors->IsOn() && !doors_moving) {
+                content::CabControls::Press(cab.doors.get());
+            }
+            break;
+        case Phase::Boarding:
+            quiet_frames_ = Boarding(mc) ? 0 : quiet_frames_ + 1;
+            if ((phase_frames_ >= kBoardingStartFrames && quiet_frames_ >= kBoardingQuietFrames) ||
+                phase_frames_ >= kBoardingMaxFrames) {
+                if (content::CabControls::Press(cab.doors.get())) enter(Phase::CloseDoors);
+            }
+            break;
+        case Phase::CloseDoors:
+            // The closing sound runs a second before the doors move.
+            if (phase_frames_ > 70 && !doors_moving) enter(Phase::Leave);
+            break;
+        case Phase::Leave:
+            MarkHandled(mc);
+            SetLevers(cab, cruise, 0);
+            enter(Phase::Drive);
+            break;
+    }
+}
+
+}  // namespace metro

@@ -19,61 +19,50 @@ class Station;
 // rest, by a creep up to the sign.
 class Autopilot : public RideDriver {
 public:
-  struct Settings {
-    double stop_offset = 0; // metres before the sign; negative: past it
-    bool skip_stops = false;
-    std::optional<double> cruise_kmh;
-    bool obey_signals = true;
-    bool obey_limits = true;
-    bool doors = true;
-  };
+    struct Settings {
+        double stop_offset = 0;  // metres before the sign; negative: past it
+        bool skip_stops = false;
+        std::optional<double> cruise_kmh;
+        bool obey_signals = true;
+        bool obey_limits = true;
+        bool doors = true;
+    };
 
-  explicit Autopilot(Settings settings) : settings_(settings) {}
-  void Drive(MainController &mc, content::CabControls &cab,
-             double rideSeconds) override;
+    explicit Autopilot(Settings settings) : settings_(settings) {}
+    void Drive(MainController& mc, content::CabControls& cab, double rideSeconds) override;
 
-  // Distance along the route ahead of the head to the point of the track level
-  // with `point`, looking at most `limit` metres ahead and not past the line's
-  // end piece. False when the point is behind the head or not found within the
-  // limit.
-  static bool RouteDistance(const MainController &mc, eng::Vector3 point,
-                            float limit, float &out);
+    // Distance along the route ahead of the head to the point of the track level
+    // with `point`, looking at most `limit` metres ahead and not past the line's
+    // end piece. False when the point is behind the head or not found within the
+    // limit.
+    static bool RouteDistance(const MainController& mc, eng::Vector3 point, float limit,
+                              float& out);
 
 private:
-  enum class Phase {
-    Drive,
-    Brake,
-    Standing,
-    Creep,
-    OpenDoors,
-    Boarding,
-    CloseDoors,
-    Leave
-  };
+    enum class Phase { Drive, Brake, Standing, Creep, OpenDoors, Boarding, CloseDoors, Leave };
 
-  void SetLevers(content::CabControls &cab, float speed, float brake);
-  // The next station stop ahead that has not been dealt with; null when none in
-  // reach.
-  Station *FindTarget(const MainController &mc);
-  bool TargetDistance(const MainController &mc, float offset, float &d);
-  // Brake lever value that stops the train in `d` metres (-1: keep driving).
-  float BrakeFor(const MainController &mc, float d, float comfort) const;
-  void MarkHandled(const MainController &mc);
-  bool Handled(const Station *st, bool revers) const;
-  bool Boarding(const MainController &mc) const;
+    void SetLevers(content::CabControls& cab, float speed, float brake);
+    // The next station stop ahead that has not been dealt with; null when none in
+    // reach.
+    Station* FindTarget(const MainController& mc);
+    bool TargetDistance(const MainController& mc, float offset, float& d);
+    // Brake lever value that stops the train in `d` metres (-1: keep driving).
+    float BrakeFor(const MainController& mc, float d, float comfort) const;
+    void MarkHandled(const MainController& mc);
+    bool Handled(const Station* st, bool revers) const;
+    bool Boarding(const MainController& mc) const;
 
-  Settings settings_;
-  Phase phase_ = Phase::Drive;
-  eng::Ref<Station> target_;
-  eng::Ref<Station> handled_;
-  bool handled_revers_ = false;
-  float distance_ =
-      0.0f; // to the target's stop point, as last measured and since driven
-  int measured_ago_ = 1 << 20;
-  int phase_frames_ = 0; // frames in the current phase
-  int quiet_frames_ = 0; // boarding: frames without anyone walking
-  float speed_lever_ = -1.0f;
-  float brake_lever_ = -1.0f;
+    Settings settings_;
+    Phase phase_ = Phase::Drive;
+    eng::Ref<Station> target_;
+    eng::Ref<Station> handled_;
+    bool handled_revers_ = false;
+    float distance_ = 0.0f;  // to the target's stop point, as last measured and since driven
+    int measured_ago_ = 1 << 20;
+    int phase_frames_ = 0;  // frames in the current phase
+    int quiet_frames_ = 0;  // boarding: frames without anyone walking
+    float speed_lever_ = -1.0f;
+    float brake_lever_ = -1.0f;
 };
 
-} // namespace metro
+}  // namespace metro

@@ -144,7 +144,7 @@ Simulator::Outcome Simulator::Run() {
     const auto maxFrames = static_cast<long long>(options_.maxSeconds * 60.0 + 0.5) * 4 + 600;
     long long frames = 0;
     double maxKmh = 0;
-    while (!sink_->ended && eng::Time::timeAsDouble() + 1e-9 < options_.maxSeconds &&
+    while (!sink_->ended && eng::Time::timeAsDouble() + 1e-6 < options_.maxSeconds &&
            frames < maxFrames) {
         runtime.Step();
         ++frames;

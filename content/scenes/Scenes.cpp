@@ -5,6 +5,8 @@
 
 namespace metro::content {
 
-void RegisterScenes() { eng::SceneManager::Register("Game", &BuildGameScene); }
+void RegisterScenes() {
+    eng::SceneManager::Register("Game", &BuildGameScene);
+}
 
-} // namespace metro::content
+}  // namespace metro::content

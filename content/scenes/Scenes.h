@@ -6,4 +6,4 @@ namespace metro::content {
 // when it exists). The executables call it once at start.
 void RegisterScenes();
 
-} // namespace metro::content
+}  // namespace metro::content
