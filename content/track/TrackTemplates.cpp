@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/stations/PassengerModels.h"
+#include "content/track/NameBoardPainter.h"
 #include "content/track/PixelFont.h"
 #include "content/track/StationNameBoard.h"
 #include "content/track/TrackDimensions.h"
@@ -569,6 +570,8 @@ TrackTemplates TrackTemplates::Build(Transform* parent) {
     t.stations = {t.pieces[5].node, t.pieces[6].node};
     t.pieces.push_back(EndLoop(h, kit, "EndLoop"));
     t.finish = t.pieces.back().node;
+    // Station names are drawn once the line is loaded, in the first frame.
+    GameObject::Create("NameBoardPainter", parent).AddComponent<NameBoardPainter>();
     return t;
 }
 

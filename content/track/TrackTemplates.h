@@ -36,6 +36,8 @@ public:
 
     // Builds every template under an inactive holder "TrackTemplates" (under `parent`, or
     // at the scene's root). The templates themselves are active, so copies of them are.
+    // Beside the holder goes a NameBoardPainter, which draws the station name boards of the
+    // line loaded at start-up in the first frame.
     static TrackTemplates Build(eng::Transform* parent = nullptr);
 
     eng::Ref<eng::GameObject> holder;

@@ -370,7 +370,11 @@ TEST_F(TrackTemplatesTest, NameBoardsShowTheLoadedStationsNames) {
     gen.finish = templates.finish;
     gen.destination = line;
     ASSERT_TRUE(gen.Load(2));
-    StationNameBoard::RefreshAll(line.transform());
+    // Only the pieces near the start stay active, as in a ride; the painter draws every
+    // board in the first frame all the same.
+    for (int i = 3; i < line.transform().childCount(); ++i)
+        line.transform().GetChild(i).gameObject().SetActive(false);
+    runtime.Step();
     std::vector<std::string> shown;
     for (auto* b : line.GetComponentsInChildren<StationNameBoard>(true)) {
         ASSERT_NE(b->GetComponent<eng::MeshFilter>(), nullptr);
