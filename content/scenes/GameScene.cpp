@@ -5,6 +5,7 @@
 #include "audio/SoundController.h"
 #include "content/audio/RideClips.h"
 #include "content/scenes/CabControls.h"
+#include "content/scenes/CabKeys.h"
 #include "content/scenes/CabSprites.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/UiBuild.h"
@@ -254,6 +255,7 @@ void BuildGameScene(eng::Scene&) {
     canvas_go.AddComponent<eng::Canvas>();
     Transform& canvas = canvas_go.transform();
     CabControls& controls = canvas_go.AddComponent<CabControls>();
+    canvas_go.AddComponent<CabKeys>();
 
     // The cab around the windscreen; shown only from the driver's seat.
     eng::RectTransform& cab_frame = ui::Stretch("Cabine", canvas);

@@ -10,6 +10,7 @@
 #include "content/scenes/Scenes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
@@ -137,6 +138,30 @@ TEST_F(GameSceneFixture, DoorsButtonBetweenStationsDoesNothing) {
     EXPECT_FALSE(mc->doors_button->IsOn());
     EXPECT_FALSE(mc->player->DoorsIsAnimating());
     EXPECT_FALSE(mc->snd_controller->doors_open->isPlaying());
+}
+
+TEST_F(GameSceneFixture, KeysWorkTheSameLeversAndButtons) {
+    Load(2);
+    eng::Input::InjectKey(eng::KeyCode::W, true);
+    runtime.Steps(60);
+    eng::Input::InjectKey(eng::KeyCode::W, false);
+    runtime.Step();
+    EXPECT_NEAR(Cab().speed_lever->value(), 0.8f, 0.03f) << "0.8 of its travel a second";
+    EXPECT_NEAR(mc->target_speed, Cab().speed_lever->value() * mc->max_speed, 1e-4f)
+        << "through the lever";
+    eng::Input::InjectKey(eng::KeyCode::C, true);
+    runtime.Step();
+    EXPECT_EQ(mc->cam_pos_id, mc->stop_on_station ? 0 : 1);
+    eng::Input::InjectKey(eng::KeyCode::C, false);
+    eng::Input::InjectKey(eng::KeyCode::Escape, true);
+    runtime.Step();
+    EXPECT_TRUE(mc->pause);
+    EXPECT_TRUE(Cab().pause_screen->activeSelf());
+    eng::Input::InjectKey(eng::KeyCode::Escape, false);
+    runtime.Step();
+    eng::Input::InjectKey(eng::KeyCode::Escape, true);
+    runtime.Step();
+    EXPECT_FALSE(mc->pause) << "the same key resumes";
 }
 
 TEST_F(GameSceneFixture, CameraButtonCyclesTheViewpointsAndTheLightsButtonTheHeadlights) {

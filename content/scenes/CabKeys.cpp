@@ -1,0 +1,60 @@
+#include "content/scenes/CabKeys.h"
+
+#include <cmath>
+
+#include "content/scenes/CabControls.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+
+namespace metro::content {
+
+namespace {
+
+using eng::GamepadAxis;
+using eng::GamepadButton;
+using eng::Input;
+using eng::KeyCode;
+
+// Moves a lever while one of its keys is held, and follows its trigger when it moves.
+void Work(eng::Slider* lever, KeyCode up, KeyCode down, GamepadAxis trigger, float& last,
+          float step) {
+    if (!lever || !lever->IsInteractable()) return;
+    float v = lever->value();
+    if (Input::GetKey(up)) v += step;
+    if (Input::GetKey(down)) v -= step;
+    if (Input::gamepadConnected()) {
+        const float t = Input::GetGamepadAxis(trigger);
+        if (std::fabs(t - last) > 0.01f) {
+            v = t;
+            last = t;
+        }
+    }
+    if (v != lever->value()) lever->SetValue(v);
+}
+
+bool Pressed(KeyCode key, GamepadButton button) {
+    return Input::GetKeyDown(key) ||
+           (Input::gamepadConnected() && Input::GetGamepadButtonDown(button));
+}
+
+}  // namespace
+
+void CabKeys::Update() {
+    CabControls* cab = GetComponent<CabControls>();
+    if (!cab) return;
+    const float step = lever_rate * eng::Time::unscaledDeltaTime();
+    Work(cab->speed_lever.get(), KeyCode::W, KeyCode::S, GamepadAxis::RightTrigger, speed_trigger_,
+         step);
+    Work(cab->brake_lever.get(), KeyCode::E, KeyCode::D, GamepadAxis::LeftTrigger, brake_trigger_,
+         step);
+    if (Pressed(KeyCode::R, GamepadButton::East)) CabControls::Press(cab->direction.get());
+    if (Pressed(KeyCode::Space, GamepadButton::South)) CabControls::Press(cab->doors.get());
+    if (Pressed(KeyCode::L, GamepadButton::West)) CabControls::Press(cab->lights.get());
+    if (Pressed(KeyCode::C, GamepadButton::North)) CabControls::Press(cab->camera.get());
+    if (Pressed(KeyCode::Escape, GamepadButton::Start) || Input::GetKeyDown(KeyCode::P)) {
+        const eng::GameObject* screen = cab->pause_screen.get();
+        CabControls::Press(screen && screen->activeSelf() ? cab->resume.get() : cab->pause.get());
+    }
+}
+
+}  // namespace metro::content
