@@ -39,7 +39,17 @@ public:
                               float& out);
 
 private:
-    enum class Phase { Drive, Brake, Standing, Creep, OpenDoors, Boarding, CloseDoors, Leave };
+    enum class Phase {
+        Drive,
+        Brake,
+        Standing,
+        Creep,
+        OpenDoors,
+        Boarding,
+        CloseDoors,
+        Leave,
+        Signal
+    };
 
     void SetLevers(content::CabControls& cab, float speed, float brake);
     // The next station stop ahead that has not been dealt with; null when none in
@@ -51,6 +61,13 @@ private:
     void MarkHandled(const MainController& mc);
     bool Handled(const Station* st, bool revers) const;
     bool Boarding(const MainController& mc) const;
+    // Free ride's signal: nothing to do when the train will be by before it turns red (or
+    // could no longer stop for it, unless `stopping` for it already); else drive at `pace`
+    // m/s so as to get there as it turns green, or stop `d` metres ahead and wait.
+    enum class SignalAction { None, Pace, Stop };
+    SignalAction SignalPlan(const MainController& mc, float& d, float& pace, bool stopping) const;
+    // Free ride's speed-limit sign: the km/h to stay under while one is shown.
+    bool LimitCap(const MainController& mc, float& kmh) const;
 
     Settings settings_;
     Phase phase_ = Phase::Drive;
@@ -63,6 +80,7 @@ private:
     int quiet_frames_ = 0;  // boarding: frames without anyone walking
     float speed_lever_ = -1.0f;
     float brake_lever_ = -1.0f;
+    bool signal_braking_ = false;  // braking for the signal has begun
 };
 
 }  // namespace metro

@@ -8,6 +8,7 @@
 #include "content/scenes/CabKeys.h"
 #include "content/scenes/CabSprites.h"
 #include "content/scenes/GameData.h"
+#include "content/scenes/GameRulesUi.h"
 #include "content/scenes/UiBuild.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
@@ -424,6 +425,9 @@ void BuildGameScene(eng::Scene&) {
     controls.pause = &pause;
     controls.resume = &resume;
     controls.pause_screen = &pause_screen.gameObject();
+
+    // The mission rules with their signal, signs, counters, popups and the tutorial.
+    BuildGameRulesUi(mc, canvas);
 }
 
 }  // namespace metro::content

@@ -2,8 +2,8 @@
 
 namespace metro::content {
 
-// Registers the game's scenes with eng::SceneManager ("Game"; the menu joins
-// when it exists). The executables call it once at start.
+// Registers the game's scenes with eng::SceneManager ("Game" and "Menu"). The executables
+// call it once at start.
 void RegisterScenes();
 
 }  // namespace metro::content

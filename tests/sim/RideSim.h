@@ -40,13 +40,9 @@ inline void MakeTestRide() {
         }
 }
 
-// A test ride (see MakeTestRide), prepared further by `ready`.
-inline RideRun Ride(SimOptions o, std::function<void()> ready = {},
-                    std::function<bool()> observe = {}) {
-    ready = [then = std::move(ready)] {
-        MakeTestRide();
-        if (then) then();
-    };
+// A ride as the game plays it, with its mission rules and tutorial.
+inline RideRun GameRide(SimOptions o, std::function<void()> ready = {},
+                        std::function<bool()> observe = {}) {
     content::RegisterScenes();
     char* buf = nullptr;
     std::size_t len = 0;
@@ -71,6 +67,18 @@ inline RideRun Ride(SimOptions o, std::function<void()> ready = {},
         pos = end + 1;
     }
     return run;
+}
+
+// A test ride (see MakeTestRide), prepared further by `ready`.
+inline RideRun Ride(SimOptions o, std::function<void()> ready = {},
+                    std::function<bool()> observe = {}) {
+    return GameRide(
+        std::move(o),
+        [then = std::move(ready)] {
+            MakeTestRide();
+            if (then) then();
+        },
+        std::move(observe));
 }
 
 }  // namespace metro::testing

@@ -1,0 +1,223 @@
+#include "content/scenes/GameRulesUi.h"
+
+#include "content/menu/RulesSprites.h"
+#include "content/scenes/UiBuild.h"
+#include "content/train/PartMesh.h"
+#include "engine/gfx/Light.h"
+#include "engine/gfx/Material.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ride/MainController.h"
+#include "rules/MoneyIndicator.h"
+#include "rules/Penalty.h"
+#include "rules/Semaphore.h"
+#include "rules/Timer.h"
+#include "rules/game/AchievUnlocked.h"
+#include "rules/game/GameEvents.h"
+#include "rules/game/SpeedLimit.h"
+#include "rules/game/Tutorial.h"
+
+namespace metro::content {
+
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Ref;
+using eng::Transform;
+
+const Color kPanel(0.08f, 0.09f, 0.11f, 0.88f);
+const Color kText(0.95f, 0.95f, 0.9f, 1.0f);
+const Color kGold(1.0f, 0.82f, 0.2f, 1.0f);
+const Color kRed(1.0f, 0.3f, 0.25f, 1.0f);
+
+// The signal in the tunnel: a head hanging from the vault over the track (the train passes
+// under it, whichever side its tunnel wall is on), with three lenses and two lights that
+// take the signal's colour. Its origin is the track point the rules put it on.
+Semaphore& SignalModel() {
+    GameObject& root = GameObject::Create("Semaphore");
+    PartMesh m("SemaphoreHead");
+    const Color housing = Color::Hex(0x1d1f22);
+    m.Box({0, 5.1f, 0}, {0.12f, 0.5f, 0.12f}, Color::Hex(0x55585c));  // hanger from the vault
+    m.Box({0, 4.35f, 0}, {0.55f, 1.1f, 0.32f}, housing);
+    for (float y : {4.7f, 4.35f, 4.0f})
+        m.Cylinder({0, y, 0.17f}, eng::Quaternion::Euler({90, 0, 0}), 0.12f, 0.04f,
+                   Color::Hex(0x3b3f44));
+    auto material = std::make_shared<eng::Material>("Semaphore", Color::white());
+    PartMesh::Attach(root, m.mesh(), material);
+
+    Semaphore& sem = root.AddComponent<Semaphore>();
+    // The head faces the train (the signal turns to look at it): the lights shine toward it.
+    GameObject& glow = GameObject::Create("Glow", &root.transform());
+    glow.transform().SetLocalPosition({0, 4.35f, 0.6f});
+    eng::Light& near_light = glow.AddComponent<eng::Light>([](eng::Light& l) {
+        l.SetType(eng::LightType::Point);
+        l.SetRange(12.0f);
+        l.SetIntensity(2.0f);
+    });
+    GameObject& beam = GameObject::Create("Beam", &root.transform());
+    beam.transform().SetLocalPosition({0, 4.35f, 0.3f});
+    eng::Light& far_light = beam.AddComponent<eng::Light>([](eng::Light& l) {
+        l.SetType(eng::LightType::Spot);
+        l.SetRange(120.0f);
+        l.SetSpotAngle(25.0f);
+        l.SetIntensity(1.5f);
+    });
+    sem.lights = {&near_light, &far_light};
+    root.SetActive(false);
+    return sem;
+}
+
+eng::RectTransform& Panel(std::string_view name, Transform& parent, eng::Vector2 anchor,
+                          eng::Vector2 position, eng::Vector2 size, Color color = kPanel) {
+    eng::RectTransform& r = ui::Box(name, parent, anchor, position, size);
+    ui::Fill(r, color).SetRaycastTarget(false);
+    return r;
+}
+
+}  // namespace
+
+void BuildGameRulesUi(MainController& mc, Transform& canvas) {
+    GameObject& rules_go = GameObject::Create("GameRules");
+    GameEvents& rules = rules_go.AddComponent<GameEvents>();
+    Ref<MainController> ctl(&mc);
+
+    // --- The signal: the model in the tunnel and the indicator at the top left.
+    Semaphore& sem = SignalModel();
+    eng::RectTransform& indicator = Panel("SignalIndicator", canvas, {0, 1}, {24, -24}, {110, 170});
+    eng::RectTransform& lamp_box =
+        ui::Box("Lamp", indicator.transform(), {0.5f, 1}, {0, -12}, {80, 80});
+    eng::Image& lamp = ui::Fill(lamp_box, Color(1, 0, 0, 1), RulesSprites::Lamp());
+    lamp.SetRaycastTarget(false);
+    eng::Text& distance = ui::Label(
+        ui::Box("Distance", indicator.transform(), {0.5f, 0}, {0, 14}, {110, 50}), "", 30, kText);
+    indicator.gameObject().SetActive(false);
+    sem.Indicator = &indicator.gameObject();
+    sem.Light = &lamp;
+    sem.label = &distance;
+
+    // --- The speed-limit sign, beside the signal's indicator.
+    eng::RectTransform& limit_box = ui::Box("SpeedLimit", canvas, {0, 1}, {150, -24}, {130, 130});
+    eng::RectTransform& sign_box = ui::Stretch("Sign", limit_box.transform());
+    ui::Fill(sign_box, Color::white(), RulesSprites::LimitSign()).SetRaycastTarget(false);
+    eng::Text& limit_label =
+        ui::Label(ui::Stretch("Limit", sign_box.transform()), "", 50, Color(0.1f, 0.1f, 0.1f, 1));
+    SpeedLimit& limit = limit_box.gameObject().AddComponent<SpeedLimit>([&](SpeedLimit& s) {
+        s.the_sign = &sign_box.gameObject();
+        s.label = &limit_label;
+    });
+    limit_box.gameObject().SetActive(false);
+
+    // --- The countdown of a timed mission, at the top.
+    eng::RectTransform& timer_box = Panel("Timer", canvas, {0.5f, 1}, {0, -20}, {240, 70});
+    eng::Text& timer_label = ui::Label(ui::Stretch("Time", timer_box.transform()), "", 44, kText);
+    Timer& timer =
+        timer_box.gameObject().AddComponent<Timer>([&](Timer& t) { t.label = &timer_label; });
+    timer_box.gameObject().SetActive(false);
+
+    // --- The coin counter of free ride, at the top right beside the pause button.
+    eng::RectTransform& coins_box = Panel("Coins", canvas, {1, 1}, {-120, -20}, {220, 64});
+    ui::Fill(ui::Box("Coin", coins_box.transform(), {0, 0.5f}, {10, 0}, {48, 48}), Color::white(),
+             RulesSprites::Coin())
+        .SetRaycastTarget(false);
+    eng::Text& coins_label =
+        ui::Label(ui::Stretch("Amount", coins_box.transform(), {0.3f, 0}, {0.95f, 1}), "0", 36,
+                  kGold, eng::TextAnchor::MiddleRight);
+    MoneyIndicator& money = coins_box.gameObject().AddComponent<MoneyIndicator>(
+        [&](MoneyIndicator& m) { m.label = &coins_label; });
+    coins_box.gameObject().SetActive(false);
+
+    // --- The penalty popup, under the countdown.
+    eng::RectTransform& pen_box = Panel("Penalty", canvas, {0.5f, 1}, {0, -110}, {560, 110},
+                                        Color(0.25f, 0.03f, 0.03f, 0.9f));
+    eng::Text& pen_type = ui::Label(
+        ui::Box("Type", pen_box.transform(), {0.5f, 1}, {0, -8}, {540, 50}), "", 36, kText);
+    eng::RectTransform& pen_value_box =
+        ui::Box("Value", pen_box.transform(), {0.5f, 0}, {20, 8}, {300, 46});
+    eng::Text& pen_value = ui::Label(pen_value_box, "", 36, kRed);
+    ui::Fill(ui::Box("Coin", pen_box.transform(), {0.5f, 0}, {-90, 10}, {40, 40}), Color::white(),
+             RulesSprites::Coin())
+        .SetRaycastTarget(false);
+    eng::CanvasGroup& pen_alpha = pen_box.gameObject().AddComponent<eng::CanvasGroup>();
+    pen_alpha.SetBlocksRaycasts(false);
+    Penalty& penalty = pen_box.gameObject().AddComponent<Penalty>([&](Penalty& p) {
+        p.type_label = &pen_type;
+        p.value_label = &pen_value;
+        p.alpha_group = &pen_alpha;
+    });
+    pen_box.gameObject().SetActive(false);
+
+    // --- The achievement popup: picture, name, level, what to do next, and its close button.
+    eng::RectTransform& popup_box = Panel("AchievUnlocked", canvas, {0.5f, 0.5f}, {0, 20},
+                                          {640, 400}, Color(0.1f, 0.12f, 0.16f, 0.96f));
+    ui::Label(ui::Box("Title", popup_box.transform(), {0.5f, 1}, {0, -14}, {600, 40}),
+              "ACHIEVEMENT UNLOCKED", 28, kGold);
+    eng::Image& popup_img = ui::Fill(
+        ui::Box("Picture", popup_box.transform(), {0, 1}, {30, -70}, {140, 140}), Color::white());
+    popup_img.SetRaycastTarget(false);
+    eng::Text& popup_name =
+        ui::Label(ui::Box("Name", popup_box.transform(), {0, 1}, {200, -80}, {410, 50}), "", 34,
+                  kText, eng::TextAnchor::MiddleLeft);
+    eng::Text& popup_level =
+        ui::Label(ui::Box("Level", popup_box.transform(), {0, 1}, {200, -140}, {410, 44}), "", 30,
+                  kGold, eng::TextAnchor::MiddleLeft);
+    eng::Text& popup_desc =
+        ui::Label(ui::Box("Description", popup_box.transform(), {0.5f, 0}, {0, 96}, {580, 90}), "",
+                  24, kText);
+    AchievUnlocked& popup =
+        popup_box.gameObject().AddComponent<AchievUnlocked>([&](AchievUnlocked& a) {
+            a.img = &popup_img;
+            a.name_label = &popup_name;
+            a.level_label = &popup_level;
+            a.description_label = &popup_desc;
+        });
+    eng::Button& close = ui::MakeButton("CloseButton", popup_box.transform(), {0.5f, 0}, {0, 16},
+                                        {220, 64}, "OK", Color(0.2f, 0.5f, 0.3f, 1));
+    close.onClick.AddListener([ctl, p = Ref<GameObject>(&popup_box.gameObject())] {
+        if (p) p->SetActive(false);
+        if (ctl) ctl->Resume();
+    });
+    popup_box.gameObject().SetActive(false);
+
+    // --- The tutorial panel: a tap anywhere on it shows the next text.
+    eng::RectTransform& tut_box = ui::Box("Tutorial", canvas, {0.5f, 0.5f}, {0, 130}, {900, 230});
+    ui::Fill(tut_box, Color(0.06f, 0.08f, 0.12f, 0.92f));
+    eng::Text& tut_label =
+        ui::Label(ui::Box("Text", tut_box.transform(), {0.5f, 1}, {0, -18}, {840, 150}), "", 30,
+                  kText, eng::TextAnchor::UpperCenter);
+    ui::Label(ui::Box("Hint", tut_box.transform(), {0.5f, 0}, {0, 10}, {840, 34}),
+              "TAP TO CONTINUE", 20, Color(0.7f, 0.75f, 0.8f, 1));
+    Tutorial& tutorial =
+        tut_box.gameObject().AddComponent<Tutorial>([&](Tutorial& t) { t.label = &tut_label; });
+    eng::Button& tut_button = tut_box.gameObject().AddComponent<eng::Button>();
+    tut_button.onClick.AddListener([t = Ref<Tutorial>(&tutorial)] {
+        if (t) t->Click();
+    });
+    tut_box.gameObject().SetActive(false);
+
+    // The ride's indicators sit under the pause and result screens; the tutorial and the
+    // popup, made last, stay above everything.
+    if (Transform* screens = canvas.Find("PauseScreen")) {
+        const int at = screens->GetSiblingIndex();
+        for (eng::RectTransform* hud : {&indicator, &limit_box, &timer_box, &coins_box, &pen_box})
+            hud->transform().SetSiblingIndex(at);
+    }
+
+    rules.semaphore = &sem;
+    rules.speed_limit = &limit;
+    rules.money = &money;
+    rules.penalty = &penalty;
+    rules.timer = &timer;
+    rules.achiev_screen = &popup;
+    rules.careful_driver_spr = RulesSprites::CarefulDriver();
+    rules.on_target_spr = RulesSprites::OnTarget();
+    rules.speed_lover_spr = RulesSprites::SpeedLover();
+    rules.station_collector_spr = RulesSprites::StationCollector();
+    rules.money_maker_spr = RulesSprites::MoneyMaker();
+
+    mc.events = &rules;
+    mc.tutor = &tutorial;
+    mc.test = false;
+}
+
+}  // namespace metro::content
