@@ -6,6 +6,7 @@
 #include "content/scenes/CabControls.h"
 #include "engine/core/Time.h"
 #include "ride/MainController.h"
+#include "rules/game/GameEvents.h"
 #include "stations/Station.h"
 
 namespace metro {
@@ -21,6 +22,12 @@ constexpr float kNearStop = 40.0f;           // closer than this, measure every 
 constexpr int kBoardingStartFrames = 90;     // passengers set off 0.4 to 0.8 s after opening
 constexpr int kBoardingQuietFrames = 60;     // nobody walking this long: boarding is over
 constexpr int kBoardingMaxFrames = 40 * 60;  // a passenger who lost his way is left behind
+constexpr float kSignalGap = 12.0f;          // metres short of a signal to wait at
+constexpr float kSignalMargin = 2.0f;        // seconds to spare when passing before it turns red
+constexpr float kAccel = 2.5f;               // m/s², a cautious guess of the train's pull
+constexpr float kMinPace = 6.0f;             // m/s: slower than this, stop at the signal instead
+constexpr float kLimitMargin = 4.0f;         // km/h under a speed limit to drive at
+constexpr float kLimitBrake = 0.25f;         // brake lever when faster than that
 
 float Step() {
     return float(eng::Time::state.step);
@@ -173,6 +180,23 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
     float cruise = 1.0f;
     if (settings_.cruise_kmh)
         cruise = std::clamp(float(*settings_.cruise_kmh) / (mc.kmh_mul * mc.max_speed), 0.0f, 1.0f);
+    // A speed-limit sign, or a signal that would be red when the train got there, caps the
+    // cruise; faster than the cap, the brake comes on.
+    float cap = 0;
+    bool capped = LimitCap(mc, cap);
+    float signal_d = 0, pace = 0;
+    const SignalAction signal = SignalPlan(mc, signal_d, pace, phase_ == Phase::Signal);
+    if (signal == SignalAction::Pace && phase_ == Phase::Drive) {
+        cap = capped ? std::min(cap, pace * mc.kmh_mul) : pace * mc.kmh_mul;
+        capped = true;
+    }
+    if (capped) cruise = std::min(cruise, std::max(cap, 0.0f) / (mc.kmh_mul * mc.max_speed));
+    const bool over_cap = capped && mc.kmh() > cap + 1.0f;
+    if ((phase_ == Phase::Drive && signal == SignalAction::Stop) ||
+        (phase_ == Phase::Brake && signal != SignalAction::None)) {
+        enter(Phase::Signal);
+        signal_braking_ = false;
+    }
     if (!target_ && (phase_ == Phase::Drive || phase_ == Phase::Brake)) {
         target_ = FindTarget(mc);
         measured_ago_ = 1 << 20;
@@ -182,7 +206,7 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
     float d = 0;
     switch (phase_) {
         case Phase::Drive: {
-            SetLevers(cab, cruise, 0);
+            SetLevers(cab, over_cap ? 0.0f : cruise, over_cap ? kLimitBrake : 0.0f);
             if (target_ && TargetDistance(mc, float(settings_.stop_offset), d)) {
                 if (d < -kNearStop) {  // long past it: nothing to stop for
                     MarkHandled(mc);
@@ -245,7 +269,78 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
             SetLevers(cab, cruise, 0);
             enter(Phase::Drive);
             break;
+        case Phase::Signal:
+            // Brake to a stop before the signal and wait there until it lets the train by.
+            if (signal == SignalAction::None) {
+                SetLevers(cab, cruise, 0);
+                enter(Phase::Drive);
+            } else if (mc.move_speed <= 0) {
+                SetLevers(cab, 0, 1);
+            } else {
+                const float b = BrakeFor(mc, signal_d, signal_braking_ ? -1.0f : kComfort);
+                signal_braking_ = signal_braking_ || b >= 0;
+                if (b >= 0)
+                    SetLevers(cab, 0, b);
+                else
+                    SetLevers(cab, over_cap ? 0.0f : cruise, over_cap ? kLimitBrake : 0.0f);
+            }
+            break;
     }
+    if (over_cap && phase_ == Phase::Brake && brake_lever_ < kLimitBrake)
+        SetLevers(cab, 0, kLimitBrake);
+}
+
+// ---- Free ride's signal and speed limits ------------------------------------------------
+
+Autopilot::SignalAction Autopilot::SignalPlan(const MainController& mc, float& d, float& pace,
+                                              bool stopping) const {
+    if (!settings_.obey_signals) return SignalAction::None;
+    const auto* rules = dynamic_cast<const GameEvents*>(mc.events.get());
+    const Semaphore* sem = rules ? rules->semaphore.get() : nullptr;
+    if (!sem || !sem->Active()) return SignalAction::None;
+    float route = 0;
+    if (!RouteDistance(mc, sem->transform().position(), kLookAhead, route) || route < 0)
+        return SignalAction::None;
+    // The phases: red, green, yellow. Seconds until it shows red next, and until the green
+    // after that red.
+    const Semaphore::SemaphoreModel& model = sem->Model();
+    const float red = sem->colors[0].time, yellow = sem->colors[2].time;
+    float to_red = 0, to_green = model.time;
+    if (sem->IsYellow()) {
+        to_red = model.time;
+        to_green = model.time + red;
+    } else if (!sem->IsRed()) {
+        to_red = model.time + yellow;
+        to_green = to_red + red;
+    }
+    // When the head gets there at full lever (accelerating from the speed it has).
+    const float v = std::max(mc.move_speed, 0.0f);
+    const float top = std::max(
+        v, (settings_.cruise_kmh ? float(*settings_.cruise_kmh) / mc.kmh_mul : mc.max_speed));
+    const float t_up = (top - v) / kAccel, d_up = (v + top) * 0.5f * t_up;
+    const float eta = d_up >= route ? (std::sqrt(v * v + 2.0f * kAccel * route) - v) / kAccel
+                                    : t_up + (route - d_up) / std::max(top, 0.1f);
+    if (eta + kSignalMargin < to_red) return SignalAction::None;  // by before it turns red
+    d = route - kSignalGap;
+    if (stopping) return d > -kSignalGap ? SignalAction::Stop : SignalAction::None;
+    // Far enough to get there as it turns green: slow down rather than stop and wait.
+    pace = route / (to_green + kSignalMargin);
+    if (pace >= kMinPace && d > 0) return SignalAction::Pace;
+    // Too close to stop short of it with the full brake: drive on through.
+    if (v > 0 && d > 0) {
+        const float full = (1.0f + 1.0f) * mc.brake_forece_multipler + mc.SpdMinusDelta();
+        if (v * v / (2.0f * d / Step() + v) > full) return SignalAction::None;
+    }
+    return d > -kSignalGap ? SignalAction::Stop : SignalAction::None;
+}
+
+bool Autopilot::LimitCap(const MainController& mc, float& kmh) const {
+    if (!settings_.obey_limits) return false;
+    const auto* rules = dynamic_cast<const GameEvents*>(mc.events.get());
+    const SpeedLimit* limit = rules ? rules->speed_limit.get() : nullptr;
+    if (!limit || !limit->Active()) return false;
+    kmh = limit->CheckSpeed() - kLimitMargin;
+    return true;
 }
 
 }  // namespace metro
