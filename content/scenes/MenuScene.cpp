@@ -7,6 +7,7 @@
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/UiBuild.h"
+#include "content/services/ServicesContent.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -17,6 +18,8 @@
 #include "menu/MenuController.h"
 #include "menu/UpgradeItem.h"
 #include "rules/StaticData.h"
+#include "services/ServicesSettings.h"
+#include "track/DefaultDataDir.h"
 
 namespace metro::content {
 
@@ -74,10 +77,10 @@ void BackButton(Transform& panel, GameObject& to) {
     SwitchButton("Back", panel, {0, 1}, {24, -24}, {160, 64}, "BACK", panel.gameObject(), to);
 }
 
-// An empty place for a control the services put there.
-void Anchor(std::string_view name, Transform& parent, Vector2 anchor, Vector2 position,
-            Vector2 size) {
-    ui::Box(name, parent, anchor, position, size);
+// Where the services' settings are: with the line data the game was started with.
+std::string ServicesDataDir() {
+    const std::string dir = GameData::Loaded() ? GameData::Dir() : std::string();
+    return dir.empty() ? DefaultDataDir() : dir;
 }
 
 std::string LineName(int line) {
@@ -117,6 +120,8 @@ const Shown kAchievements[] = {
 
 void BuildMenuScene(eng::Scene&) {
     GameObject::Create("EventSystem").AddComponent<eng::EventSystem>();
+    // The application's ads manager; the menu's later copies give way to the first one.
+    BuildAdsManager();
     eng::RectTransform& canvas_rect = eng::RectTransform::Create("Menu");
     canvas_rect.gameObject().SetLayer(5);
     canvas_rect.gameObject().AddComponent<eng::Canvas>();
@@ -150,9 +155,11 @@ void BuildMenuScene(eng::Scene&) {
                  start.gameObject(), achievements.gameObject());
     eng::Button& free_games =
         TextButton("FreeGames", st, {0.5f, 0.5f}, {0, -200}, {340, 64}, "FREE GAMES", [] {});
-    Anchor(MenuNames::kShareAnchor, st, {1, 0}, {-40, 40}, {96, 96});
-    Anchor(MenuNames::kPrivacyAnchor, st, {0, 0}, {40, 40}, {200, 60});
-    Anchor(MenuNames::kCrossPromoAnchor, st, {0.5f, 0}, {0, 20}, {600, 100});
+    // The services: the share and privacy buttons at the upper right, the cross-promotion
+    // banner at the bottom (shown once a promotion has loaded).
+    const ServicesSettings services = LoadServicesSettings(ServicesDataDir());
+    BuildSocialButtons(st, services);
+    BuildCrossPromoBanner(st, services);
 
     // --- Mode choice.
     Transform& mt = mode.transform();

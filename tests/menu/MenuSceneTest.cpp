@@ -179,9 +179,9 @@ TEST_F(MenuSceneFixture, FreeGamesOpensItsPage) {
     EXPECT_EQ(urls.opened()[0],
               FindAny(content::MenuNames::kController)->GetComponent<MenuController>()->URL);
     eng::Application::SetUrlOpener(nullptr);
-    for (const char* anchor : {content::MenuNames::kShareAnchor, content::MenuNames::kPrivacyAnchor,
-                               content::MenuNames::kCrossPromoAnchor})
-        EXPECT_NE(FindUnder("Start", anchor), nullptr) << anchor;
+    // The services' controls on the title panel.
+    for (const char* name : {"FacebookButton", "PrivacyButton", "CrossPromoCanvas"})
+        EXPECT_NE(FindUnder("Start", name), nullptr) << name;
 }
 
 namespace {

@@ -117,55 +117,48 @@ TEST(MissionRides, EveryMissionIsWonByTheAutopilotFromAFirstRunStore) {
 }
 
 TEST(MissionRides, EachMissionIsLostTheWayItsRulesSay) {
-    const struct {
-        const char* what;
-        SimOptions options;
-        const char* station;  // of the last station report before the loss
-        const char* report;
-    } cases[] = {
-        {"level 2: its one station passed",
-         [] {
-             SimOptions o = Level(2);
-             o.skipStops = true;
-             return o;
-         }(),
-         "Gare de l'Est", "sign_skipped"},
-        {"level 3: too slow",
-         [] {
-             SimOptions o = Level(3);
-             o.cruiseKmh = 60;
-             return o;
-         }(),
-         "Jacques Bonsergent", "stop"},
-        {"level 4: the countdown runs out",
-         [] {
-             SimOptions o = Level(4);
-             o.driver = SimDriver::Idle;
-             return o;
-         }(),
-         "", ""},
-        {"level 6: a station passed",
-         [] {
-             SimOptions o = Level(6);
-             o.skipStops = true;
-             return o;
-         }(),
-         "", "sign_skipped"},
+    enum Way { kSkipStops, kSlow, kIdle };
+    struct Case {
+        int level;
+        Way way;
+        const char* result;
+        const char* report;   // the ride's last report of that type before the end...
+        const char* station;  // ...was at this station ("" any)
     };
-    for (const auto& c : cases) {
-        const RideRun r = GameRide(c.options);
+    std::vector<Case> cases = {
+        {1, kSkipStops, "win", "sign_skipped", "Jacques Bonsergent"},  // never lost by the rules
+        {2, kSkipStops, "lose", "sign_skipped", "Gare de l'Est"},
+        {3, kSlow, "lose", "stop", "Jacques Bonsergent"},
+        {3, kSkipStops, "lose", "sign_skipped", ""},
+    };
+    for (int level = 4; level <= 10; ++level) {
+        cases.push_back({level, kIdle, "lose", "", ""});
+        cases.push_back({level, kSkipStops, "lose", "sign_skipped", ""});
+    }
+    const float limits[] = {0, 0, 0, 240, 180, 300, 300, 300, 300, 300};
+    for (const Case& c : cases) {
+        SimOptions o = Level(c.level);
+        o.skipStops = c.way == kSkipStops;
+        if (c.way == kSlow) o.cruiseKmh = 60;
+        if (c.way == kIdle) o.driver = SimDriver::Idle;
+        const std::string what =
+            "level " + std::to_string(c.level) + " way " + std::to_string(c.way);
+        const RideRun r = GameRide(o);
         ASSERT_EQ(r.outcome.exitCode, 0) << r.outcome.error;
-        EXPECT_EQ(r.outcome.result, "lose") << c.what;
-        EXPECT_EQ(r.OfType("lose").size(), 1u) << c.what;
-        EXPECT_TRUE(r.OfType("win").empty()) << c.what;
+        EXPECT_EQ(r.outcome.result, c.result) << what;
+        EXPECT_EQ(r.OfType("lose").size() + r.OfType("win").size(), 1u) << what << ": one end";
         if (*c.report) {
             const auto reports = r.OfType(c.report);
-            ASSERT_FALSE(reports.empty()) << c.what;
+            ASSERT_FALSE(reports.empty()) << what;
             if (*c.station) {
-                EXPECT_EQ(Text(*reports.back(), "station"), c.station) << c.what;
+                EXPECT_EQ(Text(*reports.back(), "station"), c.station) << what;
+            }
+            if (limits[c.level - 1] > 0) {
+                EXPECT_LT(r.outcome.seconds, limits[c.level - 1] + 1)
+                    << what << ": before any countdown";
             }
         } else {
-            EXPECT_NEAR(r.outcome.seconds, 240.0, 0.1) << c.what;
+            EXPECT_NEAR(r.outcome.seconds, limits[c.level - 1], 0.1) << what << ": the countdown";
         }
     }
 }
