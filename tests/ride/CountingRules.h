@@ -17,6 +17,7 @@ struct RideReports {
     std::vector<bool> missed_before_stop;
     std::vector<std::string> nodes;
     int popup_hidden = 0;
+    int updates = 0;
 };
 
 // A referee that writes down every report the ride controller makes.
@@ -33,6 +34,7 @@ public:
         out->nodes.push_back(n.gameObject().name());
     }
     void HideAchievementPopup() override { ++out->popup_hidden; }
+    void OnUpdate() override { ++out->updates; }
 
     // Puts a counting referee in the loaded scene's ride controller (before it starts).
     static CountingRules& Install(RideReports& reports) {

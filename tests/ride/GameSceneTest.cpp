@@ -92,6 +92,15 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
     EXPECT_EQ(mc->minmap->station->anchoredPosition().y, 0.0f);
     EXPECT_EQ(mc->minmap->label->text(), st->name);
     EXPECT_EQ(ActiveNodes(), 3) << "the node and its two neighbours only";
+
+    runtime.Steps(10);
+    EXPECT_EQ(reports.updates, 0) << "a test ride has no rules to update";
+    mc->test = false;
+    runtime.Steps(5);
+    EXPECT_EQ(reports.updates, 5) << "once a frame after the ride's own work";
+    mc->Pause();
+    runtime.Steps(5);
+    EXPECT_EQ(reports.updates, 5) << "nothing while the ride is held";
 }
 
 TEST_F(GameSceneFixture, DoorsButtonCycleClosesOneSecondAfterTheClosingSound) {
