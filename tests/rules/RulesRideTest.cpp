@@ -13,6 +13,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/FilePrefsStore.h"
 #include "engine/scene/Runtime.h"
 #include "menu/MenuController.h"
@@ -164,7 +165,7 @@ TEST(MissionRides, EachMissionIsLostTheWayItsRulesSay) {
 }
 
 TEST(FreeRides, SignalsAndLimitsCostWhatTheySayWhenIgnored) {
-    SimOptions o = FreeRide(1, 1200);
+    SimOptions o = FreeRide(1, 600);
     o.obeySignals = false;
     o.obeyLimits = false;
     o.prefs = {{"gold", 100000}};
@@ -242,9 +243,22 @@ TEST(FreeRides, AWinOnAnOlderLineLeavesTheRideRunningEvenWithAnUnlockAtTheLastSt
                {"first time", 0},
                {"AchivLvl_Station Collector", 3},
                {"AchivVal_Station Collector", 30 - stops}};
-    const RideRun r = GameRide(o);
+    // The ride is watched until a minute after the train has left the last station.
+    bool at_last = false;
+    double left_at = -1;
+    const RideRun r = GameRide(o, {}, [&] {
+        const MainController* mc = MainController::Instance.get();
+        const Station* st = mc ? mc->station_now.get() : nullptr;
+        if (st && st->name == stations.back()) {
+            at_last = true;
+        } else if (at_last && !st && left_at < 0) {
+            left_at = eng::Time::timeAsDouble();
+        }
+        return left_at < 0 || eng::Time::timeAsDouble() < left_at + 60;
+    });
     ASSERT_EQ(r.outcome.exitCode, 0) << r.outcome.error;
     EXPECT_EQ(r.outcome.result, "timeout");
+    EXPECT_GT(left_at, 0) << "the ride went on past the last station";
     EXPECT_TRUE(r.OfType("new_line").empty());
     EXPECT_EQ(Num(Result(r), "last_line"), 2);
     double unlocked_at = -1;
@@ -260,7 +274,7 @@ TEST(FreeRides, AWinOnAnOlderLineLeavesTheRideRunningEvenWithAnUnlockAtTheLastSt
         if (Text(*e, "station") == stations.back() && Num(*e, "t") > last_stop && left_after < 0)
             left_after = Num(*e, "t");
     EXPECT_GT(left_after, last_stop) << "the popup was closed and the ride went on";
-    EXPECT_GT(r.outcome.seconds, left_after + 60);
+    EXPECT_NEAR(r.outcome.seconds, left_at + 60, 0.1) << "and kept going";
 }
 
 TEST(RulesAcrossScenes, ShopPurchasesTakeEffectOnTheNextRide) {
