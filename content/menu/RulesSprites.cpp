@@ -53,6 +53,15 @@ std::shared_ptr<const eng::Sprite> Badge(Color rim, Inside inside) {
     });
 }
 
+// A strip of line with three stations on it.
+std::shared_ptr<const eng::Sprite> LinePicture(Color line, Color stop) {
+    return Picture([=](float x, float y) {
+        for (float cx : {-20.0f, 0.0f, 20.0f})
+            if (Radius(x - cx, y) <= 9.0f) return Radius(x - cx, y) <= 5.0f ? stop : line;
+        return std::fabs(y) <= 4.0f && std::fabs(x) <= 28.0f ? line : kNone;
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<const eng::Sprite> RulesSprites::Lamp() {
@@ -93,24 +102,12 @@ std::shared_ptr<const eng::Sprite> RulesSprites::Lock() {
 }
 
 std::shared_ptr<const eng::Sprite> RulesSprites::LineOpen() {
-    static const auto s = Picture([](float x, float y) {
-        if (std::fabs(y) <= 4.0f && std::fabs(x) <= 28.0f) return Color::Hex(0x2f9e44);
-        for (float cx : {-20.0f, 0.0f, 20.0f})
-            if (Radius(x - cx, y) <= 9.0f)
-                return Radius(x - cx, y) <= 5.0f ? Color::white() : Color::Hex(0x2f9e44);
-        return kNone;
-    });
+    static const auto s = LinePicture(Color::Hex(0x2f9e44), Color::white());
     return s;
 }
 
 std::shared_ptr<const eng::Sprite> RulesSprites::LineClosed() {
-    static const auto s = Picture([](float x, float y) {
-        if (std::fabs(y) <= 4.0f && std::fabs(x) <= 28.0f) return Color::Hex(0x6b6b6b);
-        for (float cx : {-20.0f, 0.0f, 20.0f})
-            if (Radius(x - cx, y) <= 9.0f)
-                return Radius(x - cx, y) <= 5.0f ? Color::Hex(0x3a3a3a) : Color::Hex(0x6b6b6b);
-        return kNone;
-    });
+    static const auto s = LinePicture(Color::Hex(0x6b6b6b), Color::Hex(0x3a3a3a));
     return s;
 }
 
@@ -150,8 +147,7 @@ std::shared_ptr<const eng::Sprite> RulesSprites::StationCollector() {
     static const auto s = Badge(Color::Hex(0x1c64c8), [](float x, float y) {
         const float ax = std::fabs(x);
         const bool legs = ax >= 12.0f && ax <= 18.0f && std::fabs(y) <= 16.0f;
-        const bool v =
-            y <= 16.0f && y >= 16.0f - 22.0f && std::fabs(ax - (16.0f - y) * 0.55f) <= 3.5f;
+        const bool v = y <= 16.0f && y >= -6.0f && std::fabs(ax - (y + 6.0f) * 0.55f) <= 3.5f;
         return legs || v ? Color::white() : Color::Hex(0x1c64c8);
     });
     return s;

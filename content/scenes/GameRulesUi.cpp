@@ -116,7 +116,7 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     timer_box.gameObject().SetActive(false);
 
     // --- The coin counter of free ride, at the top right beside the pause button.
-    eng::RectTransform& coins_box = Panel("Coins", canvas, {1, 1}, {-120, -20}, {220, 64});
+    eng::RectTransform& coins_box = Panel("Coins", canvas, {1, 1}, {-150, -20}, {220, 64});
     ui::Fill(ui::Box("Coin", coins_box.transform(), {0, 0.5f}, {10, 0}, {48, 48}), Color::white(),
              RulesSprites::Coin())
         .SetRaycastTarget(false);
