@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,17 +21,29 @@ using metro::test::TrainRig;
 
 namespace {
 
-// Each car sits on the coupling point of the car in front and faces its look point.
+// Each car sits on the coupling point of the car in front.
 void ExpectCoupled(const TrainRig& rig) {
     const Train* front = rig.head;
     for (const Train* car : rig.cars) {
         SCOPED_TRACE(car->gameObject().name());
         ExpectNear(car->transform().position(), front->backward->position());
-        const Vector3 to_look =
-            (front->look_transform->position() - car->transform().position()).normalized();
-        ExpectNear(car->transform().forward(), to_look);
         front = car;
     }
+}
+
+// Every car has the head's heading: the train stands in one straight line.
+void ExpectInLine(const TrainRig& rig, float tol = 1e-3f) {
+    for (const Train* car : rig.cars) {
+        SCOPED_TRACE(car->gameObject().name());
+        ExpectNear(car->transform().forward(), rig.head->transform().forward(), tol);
+    }
+}
+
+// Stands the train at `from` facing a target marker at `to`, and returns the marker.
+Transform& StartRun(const TrainRig& rig, Vector3 from, Vector3 to) {
+    Transform& target = Marker("target", to);
+    rig.head->Init(Marker("start", from), target);
+    return target;
 }
 
 }  // namespace
@@ -56,6 +69,7 @@ TEST(TrainConsist, InitStandsTheWholeTrainStraightBehindTheHead) {
         ExpectNear(car.position(), start.position() - heading * (12.0f * float(i + 1)));
     }
     ExpectCoupled(rig);
+    ExpectInLine(rig);
 }
 
 TEST(TrainConsist, HeadAdvancesBySpeedAndStopsExactlyOnTheTarget) {
@@ -68,27 +82,46 @@ TEST(TrainConsist, HeadAdvancesBySpeedAndStopsExactlyOnTheTarget) {
         SCOPED_TRACE(c.speed);
         Runtime runtime;
         TrainRig rig = MakeTrain(2);
-        Transform& start = Marker("start", {0, 0, 0});
-        Transform& target = Marker("target", {0, 0, 10});
-        rig.head->Init(start, target);
+        Transform& target = StartRun(rig, {0, 0, 0}, {0, 0, 10});
         rig.head->Move(c.speed, &target);
         EXPECT_EQ(rig.head->transform().position(), c.expected);
         ExpectNear(rig.head->transform().forward(), Vector3::forward());
         ExpectCoupled(rig);
+        ExpectInLine(rig);  // a straight run keeps the train straight
     }
 }
 
-TEST(TrainConsist, MoveThroughACurveKeepsEveryCarCoupledToTheOneInFront) {
+TEST(TrainConsist, MoveThroughACurveBendsTheChainAlongTheTrack) {
     Runtime runtime;
-    const float length = 10.0f;
-    TrainRig rig = MakeTrain(4, length);
-    // A quarter circle of radius 40 turning right from +Z to +X, then 60 m of straight.
+    const float length = 10.0f, radius = 40.0f, straight = 200.0f;
+    const int cars = 4;
+    TrainRig rig = MakeTrain(cars, length);
+    // From the origin along +Z, a quarter circle of radius 40 turning right onto +X (centre
+    // (40, 0, 0)), then a long straight at z = 40. The cars stand on the straight before it.
+    const Vector3 centre{radius, 0, 0};
     std::vector<Vector3> way;
     for (int deg = 0; deg <= 90; deg += 3) {
         const float a = float(deg) * Mathf::Deg2Rad;
-        way.push_back({40.0f - 40.0f * std::cos(a), 0, 40.0f * std::sin(a)});
+        way.push_back({radius - radius * std::cos(a), 0, radius * std::sin(a)});
     }
-    for (int m = 5; m <= 60; m += 5) way.push_back({40.0f + float(m), 0, 40.0f});
+    for (int m = 5; m <= int(straight); m += 5) way.push_back({radius + float(m), 0, radius});
+    auto off_track = [&](Vector3 p) {
+        if (p.z < 0) return std::fabs(p.x);
+        if (p.x > radius) return std::fabs(p.z - radius);
+        return std::fabs(Vector3::Distance(p, centre) - radius);
+    };
+
+    // The head aims at the next waypoint, so its rear stands out on the tangent, about
+    // L²/2R outside the curve. Each car trails like a trailer hitched to the one in front:
+    // its rear runs on a circle about L²/2R inside the one its front runs on (r² shrinks by
+    // L² a car), so car k (first car k = 1) settles about (k - 1)·L²/2R inside the track and
+    // swings a little further entering and leaving the curve; k·L²/2R bounds it with one
+    // off-tracking to spare (seen: 0.87, 1.92, 3.08, 4.27 m). The rigid train of before put
+    // the first car's rear ≈ 4.7 m out, the last one's ≈ 24 m.
+    const float off_tracking = length * length / (2 * radius);  // 1.25 m
+    std::vector<float> worst(cars, 0.0f);
+    float smallest_bend = 180.0f;  // between neighbouring cars, head deep in the curve
+    int bends_seen = 0;
 
     Transform& start = Marker("start", way[0]);
     Transform& target = Marker("target", way[1]);
@@ -96,24 +129,80 @@ TEST(TrainConsist, MoveThroughACurveKeepsEveryCarCoupledToTheOneInFront) {
     std::size_t aim = 1;
     int frames = 0;
     while (aim < way.size() && frames < 10000) {
-        // A car's pose comes from the car in front alone, never from where it stood.
-        for (Train* car : rig.cars) {
-            car->transform().SetPosition({float(frames % 7), 3.0f, -9.0f});
-            car->transform().SetEulerAngles({0, float(frames * 37 % 360), 20});
-        }
         rig.head->Move(0.4f, &target);
         ++frames;
         ExpectCoupled(rig);
+        for (int k = 0; k < cars; ++k)
+            worst[k] = std::max(worst[k], off_track(rig.cars[k]->backward->position()));
+        if (aim == 25) {  // head between 72° and 75°: the train fills the curve
+            const Train* front = rig.head;
+            for (const Train* car : rig.cars) {
+                const float bend =
+                    Quaternion::Angle(car->transform().rotation(), front->transform().rotation());
+                smallest_bend = std::min(smallest_bend, bend);
+                ++bends_seen;
+                // No kink: a car turns by about L/R from the car in front, the first car
+                // 2·L/R from the head, which is tangent at its front, not at its rear.
+                EXPECT_LT(bend, 2.5f * length / radius * Mathf::Rad2Deg);
+                front = car;
+            }
+        }
         if (rig.head->transform().position() == target.position() && ++aim < way.size())
             target.SetPosition(way[aim]);
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_EQ(aim, way.size());
-    // Out of the curve on the straight: the whole train runs along +X at z = 40.
+    // In the curve neighbouring cars face differently: the chain bends (L/R ≈ 14° a car).
+    EXPECT_GT(bends_seen, 0);
+    EXPECT_GT(smallest_bend, 5.0f);
+    for (int k = 0; k < cars; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_LT(worst[k], float(k + 1) * off_tracking);
+    }
+    // Out of the curve on the straight: the whole train lines up again along +X at z = 40.
     ExpectNear(rig.head->transform().forward(), Vector3::right());
+    ExpectInLine(rig);
     const Transform& last = rig.cars.back()->transform();
-    ExpectNear(last.forward(), Vector3::right());
-    ExpectNear(last.position(), {100.0f - length * 4, 0, 40.0f});
+    ExpectNear(last.position(), {radius + straight - length * cars, 0, radius});
+}
+
+TEST(TrainConsist, CarKeepsItsRotationWhenItHasNothingToTurnBy) {
+    struct Case {
+        const char* what;
+        bool rear_on_the_coupling;  // else the head stands still
+    };
+    const Case cases[] = {{"head does not move", false},
+                          {"car's rear already on the front coupling", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime runtime;
+        TrainRig rig = MakeTrain(2);
+        Transform& target = StartRun(rig, {0, 0, 0}, {30, 0, 30});
+        Transform& car = rig.cars[0]->transform();
+        // A pose to keep, 40° off the head's heading: either the head stands still, or the
+        // car's rear stands just where the head's coupling is about to be (no heading).
+        car.SetEulerAngles({0, 85, 0});
+        const float step = c.rear_on_the_coupling ? 1.0f : 0.0f;
+        if (c.rear_on_the_coupling)
+            car.SetPosition(rig.head->backward->position() +
+                            rig.head->transform().forward() * step + car.forward() * 10.0f);
+        const Quaternion kept = car.rotation();
+        rig.head->Move(step, &target);
+        EXPECT_EQ(car.rotation(), kept);
+        ExpectCoupled(rig);
+    }
+}
+
+TEST(TrainConsist, CarWithoutItsOwnRearCouplingFacesTheFrontCarsLookPoint) {
+    Runtime runtime;
+    TrainRig rig = MakeTrain(1);
+    Transform& target = StartRun(rig, {0, 0, 0}, {0, 0, 30});
+    Train& car = *rig.cars[0];
+    car.backward = nullptr;
+    car.transform().SetEulerAngles({0, 60, 0});
+    rig.head->Move(1.0f, &target);
+    ExpectCoupled(rig);
+    ExpectNear(car.transform().forward(), Vector3::forward());
 }
 
 TEST(TrainConsist, WholeTrainDoorOperationsActOnTheCarsBehindTheHead) {
