@@ -87,8 +87,21 @@ void Passenger::Update() {
     if (!going) return;
     QueueCheck();
     eng::GameObject* figure = passanger.get();
-    if (!figure) return;
-    figure->transform().Translate(eng::Vector3::forward() * (speed * eng::Time::deltaTime()));
+    const eng::GameObject* marker = target.get();
+    if (!figure || !marker) return;
+    // Steer afresh every frame, and never step past the marker. Heading once per point and
+    // then walking blind lets the small rounding of every step (large, far from the world's
+    // origin) add up into a miss of more than the arrival radius, and a step longer than
+    // the radius can jump over it: either way the walker would go on forever.
+    eng::Transform& t = figure->transform();
+    const eng::Vector3 to = marker->transform().position() - t.position();
+    const float left = to.magnitude();
+    const float step = speed * eng::Time::deltaTime();
+    if (left > 1e-4f) t.LookAt(marker->transform());
+    if (step >= left)
+        t.SetPosition(marker->transform().position());
+    else if (step > 0.0f)
+        t.SetPosition(t.position() + to * (step / left));
     if (WP_Reached()) OnWayPoint();
 }
 

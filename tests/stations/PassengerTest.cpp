@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -197,5 +199,58 @@ TEST(PassengerWalk, AnimatorSpeedIsHalfTheWalkingSpeedWhileWalking) {
         EXPECT_EQ(p.Reached(), !c.send_back);
         EXPECT_FLOAT_EQ(p.anim->GetFloat("speed"), 0.0f);
         p.reached = false;
+    }
+}
+
+// Walks that used to miss their point and go on forever: a slanting walk far from the
+// world's origin (where each step's rounding bent the heading by more than the arrival
+// radius over 17 m; the platform of a station 23 km down the line), and a walker whose
+// step per frame is longer than the arrival radius (it jumped over the point).
+TEST(PassengerWalk, AlwaysArrivesFarFromTheOriginAndWithStepsLongerThanTheRadius) {
+    struct Case {
+        const char* what;
+        Vector3 spot, stands;  // the spot's world position, the slot's offset from it
+        std::vector<Vector3> path;
+        float speed;
+    };
+    const Vector3 far(-22842.76f, 1.1f, -665.53f);
+    const Case cases[] = {
+        {"slanting walk 23 km out",
+         far,
+         {0, 0, 0},
+         {far + Vector3(10.89f, 0, 12.91f), far + Vector3(12.43f, 0, 11.62f)},
+         1.0f},
+        {"steps of 1.5 m", {0, 0, 0}, {4, 0, 0}, {{1.8f, 0, 0}, {0, 0, 0}}, 90.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+            SCOPED_TRACE(seed);
+            Runtime runtime;
+            Random::InitState(seed);  // the slot's random facing
+            GameObject& model = metro::test::MakeFigureModel();
+            Transform& spot = GameObject::Create("spot").transform();
+            spot.SetPosition(c.spot);
+            Passenger& p = metro::test::MakePassenger(spot, "p", c.stands);
+            p.Init(model, nullptr);
+            p.waypoints = c.path;
+            p.speed = c.speed;
+            int arrivals = 0;
+            p.OnFinished.AddListener([&](Passenger*) { ++arrivals; });
+            runtime.Step();
+            p.Go();
+            float length = Vector3::Distance(p.passanger->transform().position(), c.path[0]);
+            length += Vector3::Distance(c.path[0], c.path[1]);
+            int frames = 0;
+            while (p.Going() && frames < 60 * 60) {
+                runtime.Step();
+                ++frames;
+            }
+            EXPECT_TRUE(p.Reached());
+            EXPECT_EQ(arrivals, 1);
+            EXPECT_LE(frames / 60.0f, length / c.speed + 2.0f / 60.0f);
+            EXPECT_LE(Vector3::Distance(p.passanger->transform().position(), c.path[1]),
+                      p.change_wp_dist);
+        }
     }
 }
