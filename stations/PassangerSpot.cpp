@@ -1,5 +1,7 @@
 #include "stations/PassangerSpot.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "engine/core/Mathf.h"
@@ -20,6 +22,19 @@ bool PassangerSpot::Waiting(std::int32_t slot) const {
     return p && !p->Reached();
 }
 
+void PassangerSpot::Listen(Passenger& p) {
+    if (std::find(subscribed_.begin(), subscribed_.end(), p.id()) != subscribed_.end()) return;
+    subscribed_.reserve(passangers.size());
+    subscribed_.push_back(p.id());
+    p.QueueEvent.Add(this, &PassangerSpot::StartNextPassangerInQueue);
+    p.OnFinished.Add(this, &PassangerSpot::OnPassangerFinished);
+}
+
+void PassangerSpot::Awake() {
+    for (PassangerNode& slot : passangers)
+        if (Passenger* p = slot.passanger.get()) Listen(*p);
+}
+
 void PassangerSpot::Init(std::int32_t n) {
     // Without a figure to show nobody can wait here.
     count = models.empty() ? 0 : eng::Mathf::Clamp(n, 0, MaxCount());
@@ -32,10 +47,7 @@ void PassangerSpot::Init(std::int32_t n) {
         if (model) p->Init(*model, anim_controller);
         // A spot prepared again in the same ride (a second visit) must not hear each
         // passenger twice.
-        p->QueueEvent.Remove(this, &PassangerSpot::StartNextPassangerInQueue);
-        p->OnFinished.Remove(this, &PassangerSpot::OnPassangerFinished);
-        p->QueueEvent.Add(this, &PassangerSpot::StartNextPassangerInQueue);
-        p->OnFinished.Add(this, &PassangerSpot::OnPassangerFinished);
+        Listen(*p);
         p->queue_time = slot.delay + eng::Random::Range(0.0f, queue_delay_max);
     }
 }
@@ -57,9 +69,10 @@ void PassangerSpot::GoToTrain(MainTrain& train, bool platform_at_right) {
     const eng::Vector3 right = train.transform().right();
     const float s = platform_at_right ? -1.0f : 1.0f;
     // Point 0 on the platform 1 m outside the door, point 1 inside the car.
-    const std::vector<eng::Vector3> path{at - right * s, at + right * s};
+    const eng::Vector3 path[] = {at - right * s, at + right * s};
     for (std::int32_t i = 0; i < count; ++i)
-        if (Passenger* p = passangers[std::size_t(i)].passanger.get()) p->waypoints = path;
+        if (Passenger* p = passangers[std::size_t(i)].passanger.get())
+            p->waypoints.assign(std::begin(path), std::end(path));
 
     boarding_ = true;
     current_passanger_in_queue = 0;

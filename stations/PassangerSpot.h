@@ -30,6 +30,9 @@ public:
 
     std::int32_t MaxCount() const { return std::int32_t(passangers.size()); }
 
+    // Listens to the passengers of its slots from the start, so that preparing the spot
+    // during the ride subscribes nobody (and allocates nothing).
+    void Awake() override;
     // Prepares `count` passengers (clamped to 0..MaxCount). Preparing a spot again in the
     // same ride keeps a single subscription per passenger.
     void Init(std::int32_t count);
@@ -52,8 +55,13 @@ public:
 
 private:
     bool Waiting(std::int32_t slot) const;
+    // Subscribes to the passenger's two events unless this spot already has.
+    void Listen(Passenger& p);
     // The queue is running: the doors are open for this spot's passengers.
     bool boarding_ = false;
+    // The passengers that carry this spot's two handlers. Plain ids, not references: a copy
+    // of the spot (whose passengers are copies without handlers) subscribes its own.
+    std::vector<eng::ObjectId> subscribed_;
 };
 
 }  // namespace metro

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Lifetime.h"
 #include "engine/scene/Transform.h"
+#include "stations/FigurePool.h"
 
 namespace metro {
 
@@ -36,17 +37,60 @@ bool Passenger::Last_WP() const {
     return std::size_t(wp_id) + 1 == waypoints.size();
 }
 
+namespace {
+
+// A figure back from the pool still runs the controller it walked with: it starts over as a
+// new copy would, in the default state with every parameter at its default.
+void Restart(eng::Animator& a, const eng::AnimatorController& c) {
+    using Type = eng::AnimatorController::ParameterType;
+    for (const eng::AnimatorController::Parameter& p : c.parameters) {
+        switch (p.type) {
+            case Type::Float:
+                a.SetFloat(p.name, p.floatValue);
+                break;
+            case Type::Int:
+                a.SetInteger(p.name, p.intValue);
+                break;
+            case Type::Bool:
+                a.SetBool(p.name, p.boolValue);
+                break;
+            case Type::Trigger:
+                a.ResetTrigger(p.name);
+                break;
+        }
+    }
+    const int state = c.DefaultStateIndex();
+    if (state >= 0) a.Play(c.states[std::size_t(state)].name, 0.0f);
+}
+
+}  // namespace
+
+void Passenger::PutFigureAway() {
+    eng::GameObject* figure = passanger.get();
+    passanger = nullptr;
+    anim = nullptr;
+    if (!figure) return;
+    if (const eng::GameObject* model = figure_model_.get())
+        FigurePool::Shared().Give(*model, *figure);
+    else
+        eng::Destroy(*figure);  // its model is gone: nobody will ask for this figure again
+}
+
 void Passenger::Init(const eng::GameObject& model,
                      std::shared_ptr<eng::AnimatorController> anim_controller) {
     // A platform prepared again in the same ride replaces the figure still standing here.
-    if (eng::GameObject* old = passanger.get()) eng::Destroy(*old);
-    eng::GameObject& figure = eng::Instantiate(model, &transform());
-    figure.transform().SetLocalPosition(eng::Vector3::zero());
-    figure.transform().SetLocalScale(eng::Vector3::one());
+    PutFigureAway();
+    eng::GameObject& figure = FigurePool::Shared().Take(model, transform());
+    figure_model_ = &model;
     transform().Rotate(eng::Vector3(0.0f, eng::Random::Range(0.0f, 360.0f), 0.0f));
     passanger = &figure;
     anim = figure.GetComponentInChildren<eng::Animator>(true);
-    if (anim && anim_controller) anim->SetRuntimeAnimatorController(std::move(anim_controller));
+    if (eng::Animator* a = anim.get(); a && anim_controller) {
+        if (a->runtimeAnimatorController() == anim_controller)
+            Restart(*a, *anim_controller);
+        else
+            a->SetRuntimeAnimatorController(std::move(anim_controller));
+    }
     start_position = transform().position();
     returning = false;
     reached = false;
@@ -78,9 +122,7 @@ void Passenger::GoBack() {
 }
 
 void Passenger::Clear() {
-    if (eng::GameObject* figure = passanger.get()) eng::Destroy(*figure);
-    passanger = nullptr;
-    anim = nullptr;
+    PutFigureAway();
 }
 
 void Passenger::Update() {

@@ -18,7 +18,8 @@ namespace metro {
 
 // One waiting figure on a platform and the little steering routine that walks it along a
 // path of world points into the train. Its own object marks where it waits; the figure
-// (a copy of a passenger model) is a child of it and is what moves and turns.
+// (a copy of a passenger model, from the FigurePool) is a child of it and is what moves and
+// turns.
 class Passenger : public eng::Behaviour {
 public:
     eng::Event<Passenger*> QueueEvent;    // once per walk, when the walk reaches queue_time
@@ -47,12 +48,14 @@ public:
     bool WP_Reached() const;
     bool Last_WP() const;
 
-    // Shows a copy of `model` here, facing a random direction, ready to walk.
+    // Shows a copy of `model` here, facing a random direction, ready to walk. A figure still
+    // standing here goes back to the pool first.
     void Init(const eng::GameObject& model,
               std::shared_ptr<eng::AnimatorController> anim_controller);
     void Go();
     void GoBack();
-    // Removes the figure after boarding; the passenger's own object and state remain.
+    // Removes the figure after boarding (back to the pool); the passenger's own object and
+    // state remain.
     void Clear();
 
     void Update() override;
@@ -62,6 +65,9 @@ public:
 
 private:
     void Aim(eng::Vector3 point);
+    void PutFigureAway();
+
+    eng::Ref<const eng::GameObject> figure_model_;  // the model `passanger` is a copy of
 };
 
 }  // namespace metro

@@ -22,31 +22,18 @@ using metro::test::BoardingLog;
 using metro::test::ExpectNear;
 using metro::test::MakeFigureModel;
 using metro::test::MakeSpot;
+using metro::test::P;
 using metro::test::PlaceTrain;
+using metro::test::RunUntilStill;
 using metro::test::TrainRig;
 
 namespace {
-
-Passenger& P(PassangerSpot& spot, int i) {
-    return *spot.passangers[std::size_t(i)].passanger;
-}
 
 int FiguresUnder(const Passenger& p, const std::string& name = "figure") {
     int n = 0;
     for (int i = 0; i < p.transform().childCount(); ++i)
         n += p.transform().GetChild(i).gameObject().name() == name;
     return n;
-}
-
-// Steps until every prepared passenger of the spots is standing (or the limit is hit).
-void RunUntilStill(Runtime& runtime, const std::vector<PassangerSpot*>& spots, int limit = 3000) {
-    for (int f = 0; f < limit; ++f) {
-        runtime.Step();
-        bool any = false;
-        for (PassangerSpot* s : spots)
-            for (int i = 0; i < s->count; ++i) any = any || P(*s, i).Going();
-        if (!any && f > 60) return;
-    }
 }
 
 }  // namespace

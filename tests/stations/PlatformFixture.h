@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
 #include "stations/PassangerSpot.h"
 #include "stations/Passenger.h"
 
@@ -44,6 +45,23 @@ inline PassangerSpot& MakeSpot(const std::string& name, eng::Vector3 at, int slo
         spot.passangers.push_back({&p, delay});
     }
     return spot;
+}
+
+// The walker of a spot's slot i.
+inline Passenger& P(PassangerSpot& spot, int i) {
+    return *spot.passangers[std::size_t(i)].passanger;
+}
+
+// Steps until every prepared passenger of the spots is standing (or the limit is hit).
+inline void RunUntilStill(eng::Runtime& runtime, const std::vector<PassangerSpot*>& spots,
+                          int limit = 3000) {
+    for (int f = 0; f < limit; ++f) {
+        runtime.Step();
+        bool any = false;
+        for (PassangerSpot* s : spots)
+            for (int i = 0; i < s->count; ++i) any = any || P(*s, i).Going();
+        if (!any && f > 60) return;
+    }
 }
 
 // Collects every boarding reported by any spot while alive; like the ride controller it

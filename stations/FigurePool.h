@@ -1,0 +1,46 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+namespace metro {
+
+// Copies of the passenger figures kept for reuse, one stock per model. Platforms take their
+// figures from here and give them back when a passenger boards or its slot is prepared
+// again, so that once a ride has made enough copies, setting out a platform makes and
+// destroys nothing. Spare figures wait deactivated under the pool's own inactive object;
+// a stock grows by one new copy only when it has no spare figure left.
+class FigurePool : public eng::Component {
+public:
+    // The running scene's pool, made on first use on an inactive object at the scene's root.
+    static FigurePool& Shared();
+
+    // A figure of `model`, active, under `parent` at its local origin with unit scale and the
+    // model's world rotation: a spare one of that model when there is one, else a new copy.
+    eng::GameObject& Take(const eng::GameObject& model, eng::Transform& parent);
+    // Gives back a figure taken for `model`: it is deactivated and kept for the next Take.
+    void Give(const eng::GameObject& model, eng::GameObject& figure);
+
+    // Spare figures of that model waiting in the pool.
+    std::size_t SpareCount(const eng::GameObject& model) const;
+    // Copies of that model the pool has made so far.
+    std::size_t MadeCount(const eng::GameObject& model) const;
+
+private:
+    struct Stock {
+        eng::ObjectId model;
+        std::vector<eng::Ref<eng::GameObject>> spare;
+        std::size_t made = 0;
+    };
+    const Stock* Find(const eng::GameObject& model) const;
+    Stock& StockOf(const eng::GameObject& model);
+
+    std::vector<Stock> stocks_;
+};
+
+}  // namespace metro
