@@ -15,6 +15,7 @@
 #define METRO_GL_IS_ES 0
 #endif
 
+#include <cstddef>
 #include <string>
 
 #include "engine/backends/gl/GlFunctionList.h"
@@ -38,5 +39,13 @@ using ProcLoader = void* (*)(const char* name);
 // the context lacks one. On GLES builds there is nothing to load.
 bool LoadGl(ProcLoader loader, std::string& error);
 bool Loaded();
+
+// Enables a vertex attribute of the bound vertex array, read from the bound buffer.
+inline void VertexAttribute(int location, int components, GLenum type, bool normalized, int stride,
+                            std::size_t offset) {
+    glEnableVertexAttribArray(GLuint(location));
+    glVertexAttribPointer(GLuint(location), components, type, normalized ? GL_TRUE : GL_FALSE,
+                          stride, reinterpret_cast<const void*>(offset));
+}
 
 }  // namespace eng::gl

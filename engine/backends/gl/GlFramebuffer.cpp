@@ -51,4 +51,10 @@ void GlFramebuffer::Unbind() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+GLuint GlFramebuffer::Current() {
+    GLint id = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &id);
+    return GLuint(id);
+}
+
 }  // namespace eng::gl

@@ -22,6 +22,9 @@ public:
     static void Unbind();
     int width() const { return width_; }
     int height() const { return height_; }
+    GLuint id() const { return fbo_; }
+    // The framebuffer draws go to now (0 for the window).
+    static GLuint Current();
 
 private:
     void Release();

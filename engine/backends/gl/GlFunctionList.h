@@ -10,6 +10,7 @@
     X(glBindTexture, PFNGLBINDTEXTUREPROC)                         \
     X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC)                 \
     X(glBlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)             \
+    X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                 \
     X(glBufferData, PFNGLBUFFERDATAPROC)                           \
     X(glBufferSubData, PFNGLBUFFERSUBDATAPROC)                     \
     X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)   \

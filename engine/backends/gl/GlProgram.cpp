@@ -30,17 +30,19 @@ GlProgram::~GlProgram() {
     if (id_ && Loaded()) glDeleteProgram(id_);
 }
 
-bool GlProgram::Build(GlslDialect dialect, const ShaderProgramSource& source, std::string& error) {
+bool GlProgram::Build(GlslDialect dialect, const ShaderProgramSource& source, std::string& error,
+                      std::string_view defines) {
     std::string stageError;
     GLuint vs = CompileStage(GL_VERTEX_SHADER,
-                             ShaderSource(dialect, ShaderStage::Vertex, source.vertex), stageError);
+                             ShaderSource(dialect, ShaderStage::Vertex, source.vertex, defines),
+                             stageError);
     if (!vs) {
         error = std::string(source.name) + " vertex shader: " + stageError;
         return false;
     }
-    GLuint fs =
-        CompileStage(GL_FRAGMENT_SHADER,
-                     ShaderSource(dialect, ShaderStage::Fragment, source.fragment), stageError);
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER,
+                             ShaderSource(dialect, ShaderStage::Fragment, source.fragment, defines),
+                             stageError);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string(source.name) + " fragment shader: " + stageError;

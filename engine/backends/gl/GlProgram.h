@@ -16,7 +16,8 @@ public:
 
     // Compiles both stages in the dialect and links them. False with the stage's or the
     // linker's log in `error`.
-    bool Build(GlslDialect dialect, const ShaderProgramSource& source, std::string& error);
+    bool Build(GlslDialect dialect, const ShaderProgramSource& source, std::string& error,
+               std::string_view defines = {});
     GLuint id() const { return id_; }
     GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 

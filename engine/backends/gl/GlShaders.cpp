@@ -8,14 +8,31 @@ namespace eng::gl {
 namespace {
 
 // Lit meshes: material colour times texture (uv scaled and offset by uUvTransform) times
-// vertex colour, lit by an ambient term and up to MAX_LIGHTS point, spot and directional
-// lights, plus the material's emission, then linear distance fog (uFog: start, end, on).
-// Lights arrive packed in vec4 arrays:
-//   uLightPos[i]   xyz world position (direction *to* the light for directional), w type
-//                  (0 directional, 1 point, 2 spot)
-//   uLightDir[i]   xyz the spot's axis (where it shines), w range
-//   uLightColor[i] rgb colour × intensity
-//   uLightSpot[i]  x cos(outer half angle), y 1 / (cos inner − cos outer)
+// vertex colour, lit by the ambient term, VERTEX_LIGHTS lights evaluated at the vertices
+// and PIXEL_LIGHTS lights evaluated at every pixel, plus the material's emission, then
+// linear distance fog (uFog: start, end, on; the fog factor per vertex).
+//
+// The light counts and whether there is a texture are compiled in (see LitDefines): a
+// software rasteriser runs both sides of every branch, so a light slot or a texture fetch
+// skipped at run time would still cost its full price on every pixel. For the same reason
+// every light takes the same branch-free path: a point light is a spot light whose cone
+// takes in everything, a directional light a point light very far away.
+//
+// Each light is four vec4s:
+//   Pos   xyz world position, w 1 / range²
+//   Dir   xyz the spot's axis (where it shines), w unused
+//   Color rgb colour × intensity
+//   Spot  x cos(outer half angle), y 1 / (cos inner − cos outer)
+#define METRO_LIGHT_TERM                                                            \
+    "vec3 LightTerm(vec4 pos, vec4 dir, vec4 color, vec4 spot, vec3 p, vec3 n) {\n" \
+    "    vec3 d = pos.xyz - p;\n"                                                   \
+    "    float dist2 = dot(d, d);\n"                                                \
+    "    vec3 l = d * inversesqrt(max(dist2, 1e-8));\n"                             \
+    "    float r = clamp(1.0 - dist2 * pos.w, 0.0, 1.0);\n"                         \
+    "    float cone = clamp((dot(dir.xyz, -l) - spot.x) * spot.y, 0.0, 1.0);\n"     \
+    "    return color.rgb * (r * r * cone * max(dot(n, l), 0.0));\n"                \
+    "}\n"
+
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -25,16 +42,41 @@ uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;
+uniform vec3 uCameraPos;
+uniform vec3 uFog;
+uniform vec3 uAmbient;
+#if VERTEX_LIGHTS > 0
+uniform vec4 uVertexLightPos[VERTEX_LIGHTS];
+uniform vec4 uVertexLightDir[VERTEX_LIGHTS];
+uniform vec4 uVertexLightColor[VERTEX_LIGHTS];
+uniform vec4 uVertexLightSpot[VERTEX_LIGHTS];
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vLight;
+out float vFog;
+)" METRO_LIGHT_TERM R"(
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = mat3(uNormalMatrix) * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vec3 n = normalize(mat3(uNormalMatrix) * aNormal);
+    vNormal = n;
+    vec3 light = uAmbient;
+#if VERTEX_LIGHTS > 0
+    for (int i = 0; i < VERTEX_LIGHTS; ++i)
+        light += LightTerm(uVertexLightPos[i], uVertexLightDir[i], uVertexLightColor[i],
+                           uVertexLightSpot[i], world.xyz, n);
+#endif
+    vLight = light;
+    // Texture rows are stored top row first; uv (0, 0) is the picture's lower left.
+    vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vUv = vec2(uv.x, 1.0 - uv.y);
     vColor = aColor;
+    float dist = length(world.xyz - uCameraPos);
+    float fog = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+    vFog = mix(1.0, fog, uFog.z);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -44,51 +86,37 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vLight;
+in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform sampler2D uTexture;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[MAX_LIGHTS];
-uniform vec4 uLightDir[MAX_LIGHTS];
-uniform vec4 uLightColor[MAX_LIGHTS];
-uniform vec4 uLightSpot[MAX_LIGHTS];
-uniform vec3 uCameraPos;
 uniform vec4 uFogColor;
-uniform vec3 uFog;
+#if TEXTURED
+uniform sampler2D uTexture;
+#endif
+#if PIXEL_LIGHTS > 0
+uniform vec4 uPixelLightPos[PIXEL_LIGHTS];
+uniform vec4 uPixelLightDir[PIXEL_LIGHTS];
+uniform vec4 uPixelLightColor[PIXEL_LIGHTS];
+uniform vec4 uPixelLightSpot[PIXEL_LIGHTS];
+#endif
 layout(location = 0) out vec4 fragColor;
+)" METRO_LIGHT_TERM R"(
 void main() {
-    // Texture rows are stored top row first; uv (0, 0) is the picture's lower left.
-    vec4 base = uColor * vColor * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+#if TEXTURED
+    vec4 base = uColor * vColor * texture(uTexture, vUv);
+#else
+    vec4 base = uColor * vColor;
+#endif
+    vec3 light = vLight;
+#if PIXEL_LIGHTS > 0
     vec3 n = normalize(vNormal);
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec4 lp = uLightPos[i];
-        vec3 l;
-        float atten = 1.0;
-        if (lp.w < 0.5) {
-            l = normalize(lp.xyz);
-        } else {
-            vec3 d = lp.xyz - vWorldPos;
-            float dist = length(d);
-            l = d / max(dist, 0.0001);
-            float range = uLightDir[i].w;
-            float r = clamp(1.0 - dist / range, 0.0, 1.0);
-            atten = r * r;
-            if (lp.w > 1.5) {
-                float c = dot(-l, uLightDir[i].xyz);
-                atten *= clamp((c - uLightSpot[i].x) * uLightSpot[i].y, 0.0, 1.0);
-            }
-        }
-        light += uLightColor[i].rgb * (atten * max(dot(n, l), 0.0));
-    }
+    for (int i = 0; i < PIXEL_LIGHTS; ++i)
+        light += LightTerm(uPixelLightPos[i], uPixelLightDir[i], uPixelLightColor[i],
+                           uPixelLightSpot[i], vWorldPos, n);
+#endif
     vec3 rgb = base.rgb * light + uEmission;
-    if (uFog.z > 0.5) {
-        float dist = length(vWorldPos - uCameraPos);
-        float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
-        rgb = mix(uFogColor.rgb, rgb, f);
-    }
-    fragColor = vec4(rgb, base.a);
+    fragColor = vec4(mix(uFogColor.rgb, rgb, vFog), base.a);
 }
 )";
 
@@ -188,7 +216,13 @@ const ShaderProgramSource& ShaderProgram(ShaderProgramId id) {
     return kPrograms[size_t(id)];
 }
 
-std::string ShaderSource(GlslDialect dialect, ShaderStage stage, std::string_view body) {
+std::string LitDefines(int pixelLights, int vertexLights, bool textured) {
+    return "#define PIXEL_LIGHTS " + std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " +
+           std::to_string(vertexLights) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+}
+
+std::string ShaderSource(GlslDialect dialect, ShaderStage stage, std::string_view body,
+                         std::string_view defines) {
     std::string s;
     if (dialect == GlslDialect::Desktop330) {
         s = "#version 330 core\n";
@@ -199,7 +233,7 @@ std::string ShaderSource(GlslDialect dialect, ShaderStage stage, std::string_vie
         s += "precision highp float;\nprecision highp int;\n";
         if (stage == ShaderStage::Fragment) s += "precision mediump sampler2D;\n";
     }
-    s += "#define MAX_LIGHTS " + std::to_string(kMaxLights) + "\n";
+    s += defines;
     s += body;
     return s;
 }

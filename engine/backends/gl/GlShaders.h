@@ -26,14 +26,21 @@ inline constexpr int kAttribNormal = 1;
 inline constexpr int kAttribUv = 2;
 inline constexpr int kAttribColor = 3;
 
-// Lights a lit draw can take; the renderer picks the ones that matter most.
-inline constexpr int kMaxLights = 8;
+// Lights a lit draw can take: the ones that matter most per pixel, the next ones per vertex.
+inline constexpr int kMaxPixelLights = 4;
+inline constexpr int kMaxVertexLights = 4;
+inline constexpr int kMaxLights = kMaxPixelLights + kMaxVertexLights;
+
+// The defines of one variant of the lit program: PIXEL_LIGHTS (0..kMaxPixelLights) and
+// VERTEX_LIGHTS (0..kMaxVertexLights) lights, with or without a texture.
+std::string LitDefines(int pixelLights, int vertexLights, bool textured);
 
 const ShaderProgramSource& ShaderProgram(ShaderProgramId id);
 
-// The complete source: the #version line for the dialect, default precisions on ES,
-// then the body.
-std::string ShaderSource(GlslDialect dialect, ShaderStage stage, std::string_view body);
+// The complete source: the #version line for the dialect, default precisions on ES, the
+// defines, then the body.
+std::string ShaderSource(GlslDialect dialect, ShaderStage stage, std::string_view body,
+                         std::string_view defines = {});
 
 // Lexical checks of GLSL ES 3.00 rules that a desktop compiler lets through: the version
 // line, a default float precision in fragment shaders, and no desktop-only keywords,

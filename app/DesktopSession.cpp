@@ -1,0 +1,106 @@
+#include "app/DesktopSession.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/backends/gl/GlApi.h"
+#include "engine/backends/gl/PngWriter.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Runtime.h"
+
+namespace metro {
+
+DesktopSession::DesktopSession() = default;
+DesktopSession::~DesktopSession() {
+    // GL objects go while their context still exists.
+    offscreen_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+bool DesktopSession::Open(const Config& config, std::string& error) {
+    config_ = config;
+    eng::WindowSettings ws;
+    ws.width = config.width;
+    ws.height = config.height;
+    ws.fullscreen = config.fullscreen;
+    ws.visible = !config.offscreen;
+    ws.swapInterval = config.offscreen ? 0 : config.swapInterval;
+    ws.title = config.title;
+    window_ = eng::GlfwWindow::Open(ws, error);
+    if (!window_) return false;
+    if (!eng::gl::LoadGl(&eng::GlfwWindow::GetProcAddress, error)) return false;
+    if (config.offscreen) {
+        offscreen_ = std::make_unique<eng::gl::GlFramebuffer>();
+        if (!offscreen_->Create(config.width, config.height, error)) return false;
+    }
+    renderer_ = std::make_unique<eng::gl::GlRenderer>();
+    if (!renderer_->Initialize({}, error)) return false;
+    renderer_->SetAuthoringView(config.authoring);
+    if (offscreen_) eng::Screen::SetSize(config.width, config.height);
+    return true;
+}
+
+int DesktopSession::pictureWidth() const {
+    return offscreen_ ? offscreen_->width() : window_->framebufferWidth();
+}
+int DesktopSession::pictureHeight() const {
+    return offscreen_ ? offscreen_->height() : window_->framebufferHeight();
+}
+
+bool DesktopSession::shouldClose() const {
+    return window_->ShouldClose() || eng::Application::quitRequested();
+}
+
+void DesktopSession::Poll() {
+    window_->PollEvents();
+    // The offscreen picture keeps its size whatever happens to the hidden window.
+    if (offscreen_) eng::Screen::SetSize(offscreen_->width(), offscreen_->height());
+}
+
+void DesktopSession::Step(eng::Runtime& runtime) {
+    runtime.Step();
+    if (eng::Input::GetKeyDown(eng::KeyCode::F1))
+        renderer_->SetAuthoringView(!renderer_->authoringView());
+}
+
+void DesktopSession::Render() {
+    if (offscreen_) offscreen_->Bind();
+    renderer_->Render(pictureWidth(), pictureHeight());
+    if (!offscreen_) window_->SwapBuffers();
+}
+
+void DesktopSession::StepAndRender(eng::Runtime& runtime) {
+    Poll();
+    Step(runtime);
+    Render();
+}
+
+void DesktopSession::RunInteractive(eng::Runtime& runtime) {
+    eng::FixedStepClock clock;
+    while (!shouldClose()) {
+        Poll();
+        const int steps = clock.Advance(eng::GlfwWindow::Now());
+        if (steps == 0) {
+            // Nothing new to show: wait for the next step instead of drawing the same picture.
+            std::this_thread::sleep_for(std::chrono::duration<double>(clock.untilNext()));
+            continue;
+        }
+        for (int i = 0; i < steps && !shouldClose(); ++i) Step(runtime);
+        Render();
+    }
+}
+
+bool DesktopSession::Screenshot(const std::string& path, std::string& error) {
+    if (!offscreen_) {
+        error = "screenshots are taken of the offscreen picture (the window's is gone once shown)";
+        return false;
+    }
+    offscreen_->Bind();
+    renderer_->ReadPixels(pictureWidth(), pictureHeight(), pixels_);
+    return eng::gl::WritePng(path, pictureWidth(), pictureHeight(), pixels_, error);
+}
+
+}  // namespace metro

@@ -1,0 +1,96 @@
+#include "app/MetrocabOptions.h"
+
+#include "app/CommandLine.h"
+
+namespace metro {
+
+const char* MetrocabUsage() {
+    return "usage: metrocab [options]\n"
+           "Drives a metro train from the cab. Opens the menu unless told otherwise.\n"
+           "\n"
+           "  --save DIR            keep progress in DIR (default: $XDG_DATA_HOME/metrocab)\n"
+           "  --data DIR            read rails and lines from DIR (default: the built-in data/)\n"
+           "  --width W --height H  window size (default 1280x720); with --screenshot, the\n"
+           "                        picture's size\n"
+           "  --fullscreen          start fullscreen (F11 or Alt+Enter toggles it)\n"
+           "  --scene NAME          start in that scene: Menu (default), Game, RenderCheck\n"
+           "  --level N             straight into mission N (1-10); implies --scene Game\n"
+           "  --line N              straight into a free ride on line N; implies --scene Game\n"
+           "  --screenshot FILE     render --frames frames (default 1), write a PNG and exit\n"
+           "  --frames N            run N frames and exit\n"
+           "  --authoring           start in the authoring view (debug lines; F1 toggles)\n"
+           "  --list-scenes         print the scenes this build has and exit\n"
+           "  --check-not-blank FILE\n"
+           "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
+           "  --help                this text\n";
+}
+
+namespace {
+// The value after an option, which must not be empty.
+void NonEmpty(CommandLine& cl, std::string_view option, const char* what, std::string& out) {
+    if (auto v = cl.Value(option)) {
+        out = *v;
+        if (v->empty()) cl.Fail("option " + std::string(option) + " needs " + what);
+    }
+}
+}  // namespace
+
+std::string MetrocabOptions::StartScene() const {
+    if (!scene.empty()) return scene;
+    return level > 0 || line > 0 ? "Game" : "Menu";
+}
+
+MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, std::string& error) {
+    CommandLine cl(argc, argv, "metrocab");
+    while (!cl.done()) {
+        std::string_view a = cl.Next();
+        if (a == "--help" || a == "-h") return MetrocabParse::Help;
+        if (a == "--save") {
+            if (auto v = cl.Value(a)) o.saveDir = *v;
+        } else if (a == "--data") {
+            if (auto v = cl.Value(a)) o.dataDir = *v;
+        } else if (a == "--width") {
+            if (auto v = cl.Integer(a, 64, 16384)) o.width = int(*v);
+        } else if (a == "--height") {
+            if (auto v = cl.Integer(a, 64, 16384)) o.height = int(*v);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--scene") {
+            NonEmpty(cl, a, "a scene name", o.scene);
+        } else if (a == "--level") {
+            if (auto v = cl.Integer(a, 1, 10)) o.level = int(*v);
+        } else if (a == "--line") {
+            if (auto v = cl.Integer(a, 1, 1000)) o.line = int(*v);
+        } else if (a == "--screenshot") {
+            NonEmpty(cl, a, "a file name", o.screenshot);
+        } else if (a == "--frames") {
+            if (auto v = cl.Integer(a, 1, 1000000)) o.frames = int(*v);
+        } else if (a == "--authoring") {
+            o.authoring = true;
+        } else if (a == "--list-scenes") {
+            o.listScenes = true;
+        } else if (a == "--check-not-blank") {
+            if (auto v = cl.Value(a)) o.checkNotBlank = *v;
+        } else {
+            cl.Unknown(a);
+        }
+    }
+    if (cl.ok()) {
+        if (o.level > 0 && o.line > 0) {
+            cl.Fail("choose one of --level and --line");
+        } else if ((o.level > 0 || o.line > 0) && !o.scene.empty() && o.scene != "Game") {
+            cl.Fail(std::string(o.level > 0 ? "--level" : "--line") +
+                    " starts a ride: it goes with --scene Game, not '" + o.scene + "'");
+        } else if (o.fullscreen && !o.screenshot.empty()) {
+            cl.Fail("--screenshot draws offscreen at --width x --height; leave out --fullscreen");
+        }
+    }
+    if (cl.ok() && !o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!cl.ok()) {
+        error = cl.error();
+        return MetrocabParse::Error;
+    }
+    return MetrocabParse::Run;
+}
+
+}  // namespace metro

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+namespace metro {
+
+// Everything metrocab can be told on its command line.
+struct MetrocabOptions {
+    std::string saveDir;  // empty: $XDG_DATA_HOME/metrocab
+    std::string dataDir;  // empty: the built-in data/
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string scene;       // empty: "Menu", or "Game" with --level / --line
+    int level = 0;           // 1..10: straight into that mission
+    int line = 0;            // 1..: straight into a free ride on that line
+    std::string screenshot;  // write a PNG after `frames` frames and exit
+    int frames = 0;          // run this many frames and exit (0: until the window closes)
+    bool authoring = false;
+    bool listScenes = false;
+    std::string checkNotBlank;  // a PNG to check instead of running
+
+    // The scene to start in.
+    std::string StartScene() const;
+};
+
+enum class MetrocabParse { Run, Help, Error };
+
+// Parses argv. On Error, `error` holds one line naming what is wrong.
+MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& options,
+                                   std::string& error);
+const char* MetrocabUsage();
+
+}  // namespace metro

@@ -1,0 +1,170 @@
+// metrocab: the game on the desktop.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DesktopSession.h"
+#include "app/MetrocabOptions.h"
+#include "app/RenderCheckScene.h"
+#include "content/scenes/GameData.h"
+#include "content/scenes/Scenes.h"
+#include "content/services/ServicesContent.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/backends/curl/CurlHttpBackend.h"
+#include "engine/backends/openal/OpenAlAudioBackend.h"
+#include "engine/backends/posix/SpawnUrlOpener.h"
+#include "engine/backends/stb/StbImageDecoder.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FilePrefsStore.h"
+#include "engine/platform/Http.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Texture2D.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "rules/StaticData.h"
+#include "track/DataError.h"
+#include "track/DefaultDataDir.h"
+
+namespace {
+
+// Scenes a build of metrocab can have; RenderCheck is always built in.
+constexpr const char* kKnownScenes[] = {"Menu", "Game", metro::kRenderCheckScene};
+
+void RegisterScenes() {
+    metro::content::RegisterScenes();
+    metro::RegisterRenderCheckScene();
+}
+
+// Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
+// cannot be read.
+int CheckNotBlank(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "metrocab: can't read '%s'\n", path.c_str());
+        return 3;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    eng::StbImageDecoder decoder;
+    eng::ImageDecoder::Image image;
+    std::string error;
+    if (!decoder.Decode(bytes, image, error)) {
+        std::fprintf(stderr, "metrocab: '%s' is not a picture: %s\n", path.c_str(), error.c_str());
+        return 3;
+    }
+    const std::size_t pixels = image.rgba.size() / 4;
+    std::size_t different = 0;
+    for (std::size_t i = 1; i < pixels; ++i)
+        if (std::memcmp(&image.rgba[i * 4], &image.rgba[0], 4) != 0) ++different;
+    if (different == 0) {
+        std::fprintf(stderr, "metrocab: '%s' is blank: all %zu pixels are #%02x%02x%02x\n",
+                     path.c_str(), pixels, image.rgba.empty() ? 0 : image.rgba[0],
+                     image.rgba.empty() ? 0 : image.rgba[1],
+                     image.rgba.empty() ? 0 : image.rgba[2]);
+        return 1;
+    }
+    std::printf("%s: %dx%d, %.1f%% of the pixels differ from the first\n", path.c_str(),
+                image.width, image.height, 100.0 * double(different) / double(pixels));
+    return 0;
+}
+
+// Progress in a file, downloads through libcurl, URLs through xdg-open, pictures by stb.
+void InstallDesktopPlatform(const metro::MetrocabOptions& o) {
+    eng::PlayerPrefs::SetStore(o.saveDir.empty()
+                                   ? std::make_unique<eng::FilePrefsStore>()
+                                   : std::make_unique<eng::FilePrefsStore>(o.saveDir));
+    eng::Http::SetBackend(std::make_unique<eng::CurlHttpBackend>());
+    eng::Application::SetUrlOpener(std::make_unique<eng::SpawnUrlOpener>());
+    eng::Texture2D::SetDecoder(std::make_unique<eng::StbImageDecoder>());
+}
+
+int Run(const metro::MetrocabOptions& o) {
+    const std::string scene = o.StartScene();
+    if (!eng::SceneManager::IsRegistered(scene)) {
+        std::fprintf(stderr, "metrocab: scene '%s' is not available in this build\n",
+                     scene.c_str());
+        return 3;
+    }
+    InstallDesktopPlatform(o);
+    if (o.level > 0 || o.line > 0) {
+        // Straight into a ride: progress comes from the store, the ride from the options.
+        metro::StaticData::Reset();
+        metro::StaticData::CurrentLevel = o.level;
+        metro::StaticData::CurrentLine = o.level > 0 ? 1 : o.line;
+    }
+
+    eng::Runtime runtime;
+    // The track data is read once, before any scene, so bad data stops the game here.
+    const std::string dataDir = o.dataDir.empty() ? metro::DefaultDataDir() : o.dataDir;
+    if (scene != metro::kRenderCheckScene) {
+        metro::DataError dataError;
+        if (!metro::content::GameData::Load(dataDir, dataError)) {
+            std::fprintf(stderr, "metrocab: %s\n", dataError.ToString().c_str());
+            return 3;
+        }
+        metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
+    }
+    metro::DesktopSession session;
+    metro::DesktopSession::Config config;
+    config.width = o.width;
+    config.height = o.height;
+    config.fullscreen = o.fullscreen;
+    config.offscreen = !o.screenshot.empty();
+    config.authoring = o.authoring;
+    std::string error;
+    if (!session.Open(config, error)) {
+        std::fprintf(stderr, "metrocab: %s\n", error.c_str());
+        return 1;
+    }
+    // Screenshots are silent; the game tries the sound device and else runs silent.
+    if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
+
+    eng::SceneManager::LoadSceneImmediate(scene);
+    int status = 0;
+    if (o.frames > 0) {
+        for (int i = 0; i < o.frames && !session.shouldClose(); ++i) session.StepAndRender(runtime);
+        if (!o.screenshot.empty()) {
+            if (session.Screenshot(o.screenshot, error)) {
+                std::printf("metrocab: wrote %s (%dx%d, %d frames)\n", o.screenshot.c_str(),
+                            session.pictureWidth(), session.pictureHeight(), o.frames);
+            } else {
+                std::fprintf(stderr, "metrocab: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+    } else {
+        session.RunInteractive(runtime);
+    }
+    eng::PlayerPrefs::Save();
+    eng::AudioBackend::Install(nullptr);  // closes the sound device
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    metro::MetrocabOptions options;
+    std::string error;
+    switch (metro::ParseMetrocabOptions(argc, argv, options, error)) {
+        case metro::MetrocabParse::Help:
+            std::fputs(metro::MetrocabUsage(), stdout);
+            return 0;
+        case metro::MetrocabParse::Error:
+            std::fprintf(stderr, "metrocab: %s (try --help)\n", error.c_str());
+            return 2;
+        case metro::MetrocabParse::Run:
+            break;
+    }
+    if (!options.checkNotBlank.empty()) return CheckNotBlank(options.checkNotBlank);
+    RegisterScenes();
+    if (options.listScenes) {
+        for (const char* name : kKnownScenes)
+            if (eng::SceneManager::IsRegistered(name)) std::printf("%s\n", name);
+        return 0;
+    }
+    return Run(options);
+}

@@ -1,0 +1,96 @@
+#include "engine/backends/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/backends/gl/GlProgram.h"
+
+namespace eng::gl {
+
+namespace {
+// Meshes and textures of destroyed objects are released this often.
+constexpr int kPurgeEveryFrames = 300;
+}  // namespace
+
+GlRenderer::GlRenderer() : scene_(textures_), ui_(textures_) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Initialize(const Settings& settings, std::string& error) {
+    if (!Loaded()) {
+        error = "the OpenGL functions are not loaded";
+        return false;
+    }
+    const GlslDialect dialect = CurrentDialect();
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    if (!scene_.Initialize(dialect, error)) return false;
+    // Per-pixel lights are what a software renderer pays for most: two per object (the
+    // headlights, the nearest lamp) and the rest per vertex.
+    if (software_) scene_.SetPixelLightCount(2);
+    if (!ui_.Initialize(dialect, settings, error)) return false;
+    return true;
+}
+
+void GlRenderer::SetRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.25f, 1.0f);
+}
+
+void GlRenderer::Render(int width, int height) {
+    if (width <= 0 || height <= 0) return;  // minimised
+    const GLuint target = GlFramebuffer::Current();
+    const int sw = std::max(1, int(float(width) * renderScale_ + 0.5f));
+    const int sh = std::max(1, int(float(height) * renderScale_ + 0.5f));
+    if (sw < width || sh < height) {
+        std::string error;
+        if ((scaled_.width() != sw || scaled_.height() != sh) && !scaled_.Create(sw, sh, error)) {
+            renderScale_ = 1.0f;  // keep drawing at full size rather than not at all
+        }
+    }
+    if (renderScale_ < 1.0f && scaled_.width() == sw && scaled_.height() == sh) {
+        scaled_.Bind();
+        scene_.Render(sw, sh, authoringView_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+    } else {
+        scene_.Render(width, height, authoringView_);
+    }
+    ui_.Render(width, height);
+    // After the first picture, the shader variants still missing are made one per frame, so
+    // that a new mix of lights later does not stall a frame.
+    if (frames_ > 0) scene_.WarmUp();
+    if (++frames_ % kPurgeEveryFrames == 0) {
+        scene_.meshes().Purge();
+        textures_.Purge();
+    }
+}
+
+void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
+    rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    if (rgba.empty()) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows run bottom to top; pictures are stored top row first.
+    const std::size_t row = std::size_t(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = rgba.data() + std::size_t(y) * row;
+        std::uint8_t* b = rgba.data() + std::size_t(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+std::string GlRenderer::description() const {
+    const auto text = [](GLenum e) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(e));
+        return std::string(s ? s : "?");
+    };
+    return text(GL_VERSION) + " on " + text(GL_RENDERER);
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gl/GlFramebuffer.h"
+#include "engine/backends/gl/GlSceneRenderer.h"
+#include "engine/backends/gl/GlTextureCache.h"
+#include "engine/backends/gl/GlUiRenderer.h"
+
+namespace eng::gl {
+
+// The whole picture of a frame: the 3D scene through every camera, the authoring view's
+// debug lines when it is on, then the interface on top. Needs a current OpenGL 3.3 core or
+// OpenGL ES 3.0 context whose functions LoadGl has loaded.
+class GlRenderer {
+public:
+    using Settings = GlUiRenderer::Settings;
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders for the context's GLSL and loads the fonts. False with the
+    // reason in `error`.
+    bool Initialize(const Settings& settings, std::string& error);
+    void Render(int width, int height);
+
+    // The 3D picture is drawn at this fraction of the output's size (0.25..1) and scaled up
+    // under the interface, which keeps full resolution. Below 1 it saves a software
+    // renderer much of its per-pixel work.
+    float renderScale() const { return renderScale_; }
+    void SetRenderScale(float scale);
+    // Lights per object evaluated at every pixel (the rest, up to four more, per vertex).
+    int pixelLightCount() const { return scene_.pixelLightCount(); }
+    void SetPixelLightCount(int count) { scene_.SetPixelLightCount(count); }
+    // Whether the context renders in software (Mesa's llvmpipe or softpipe).
+    bool softwareRenderer() const { return software_; }
+
+    // The authoring view adds the debug lines (DebugDraw) to the picture.
+    bool authoringView() const { return authoringView_; }
+    void SetAuthoringView(bool on) { authoringView_ = on; }
+
+    // The framebuffer's pixels as RGBA8, top row first, fully opaque (a screenshot).
+    void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
+
+    const GlSceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
+    const GlUiRenderer::Stats& uiStats() const { return ui_.stats(); }
+    std::string description() const;
+
+private:
+    GlTextureCache textures_;
+    GlSceneRenderer scene_;
+    GlUiRenderer ui_;
+    GlFramebuffer scaled_;
+    float renderScale_ = 1.0f;
+    bool software_ = false;
+    bool authoringView_ = false;
+    std::int64_t frames_ = 0;
+};
+
+}  // namespace eng::gl

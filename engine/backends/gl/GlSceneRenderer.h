@@ -1,0 +1,131 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gl/GlApi.h"
+#include "engine/backends/gl/GlMeshCache.h"
+#include "engine/backends/gl/GlProgram.h"
+#include "engine/backends/gl/GlShaders.h"
+#include "engine/backends/gl/GlTextureCache.h"
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector3.h"
+
+namespace eng {
+class Camera;
+class MeshRenderer;
+}  // namespace eng
+
+namespace eng::gl {
+
+// Draws the 3D scene: every enabled camera in increasing depth, each over the picture of
+// the ones before after its clear flags; for each camera the mesh renderers on layers in
+// its culling mask that fall inside its view, opaque ones first, see-through ones (material
+// alpha below 1) after them from far to near. Each object is lit by the ambient light and
+// the (at most kMaxLights) nearest lights whose culling mask holds its layer and whose
+// range reaches it: the most important per pixel, the next ones per vertex. Distance fog
+// comes from RenderSettings. Debug lines are drawn with the
+// main camera when asked (the authoring view).
+class GlSceneRenderer {
+public:
+    struct Stats {
+        int cameras = 0;
+        int draws = 0;
+        int culled = 0;  // outside the view
+        int lines = 0;
+    };
+
+    explicit GlSceneRenderer(GlTextureCache& textures) : textures_(textures) {}
+    ~GlSceneRenderer();
+    GlSceneRenderer(const GlSceneRenderer&) = delete;
+    GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+    bool Initialize(GlslDialect dialect, std::string& error);
+    void Render(int width, int height, bool debugLines);
+    const Stats& stats() const { return stats_; }
+    // How many of an object's lights are evaluated per pixel (0..kMaxPixelLights, the most
+    // important ones); up to kMaxVertexLights more are evaluated per vertex.
+    int pixelLightCount() const { return pixelLightCount_; }
+    void SetPixelLightCount(int count);
+    // Compiles one of the lit variants the current light settings can use, if any is still
+    // missing; true while there are more.
+    bool WarmUp();
+    GlMeshCache& meshes() { return meshes_; }
+
+private:
+    struct LightData {
+        Vector3 position;   // or, for a directional light, the direction toward it
+        Vector3 direction;  // where a spot shines
+        float range = 0;
+        float type = 0;  // 0 directional, 1 point, 2 spot
+        Color color;     // × intensity
+        float cosOuter = 0, invSpan = 0;
+        std::uint32_t mask = 0;
+    };
+    struct Visible {
+        MeshRenderer* renderer = nullptr;
+        Matrix4x4 model;
+        Vector3 center;
+        float radius = 0;
+        float distance = 0;
+        bool transparent = false;
+    };
+    struct LightUniforms {
+        GLint pos = -1, dir = -1, color = -1, spot = -1;
+    };
+    struct Uniforms {
+        GLint model, normalMatrix, viewProjection, uvTransform, color, emission, texture, ambient,
+            cameraPos, fogColor, fog;
+        LightUniforms pixel, vertex;
+    };
+    // One compiled form of the lit program (a light count, with or without a texture), made
+    // the first time a draw needs it, with what was last given to it.
+    struct LitVariant {
+        GlProgram program;
+        Uniforms u{};
+        bool built = false;
+        bool failed = false;   // does not compile here: never tried again
+        int cameraStamp = -1;  // the camera whose view it has
+        std::array<int, kMaxLights> lights{};
+        bool lightsValid = false;
+    };
+
+    void GatherLights();
+    void RenderCamera(const Camera& camera, int width, int height);
+    bool Cull(MeshRenderer& renderer, const Vector3& cameraPos, Visible& item);
+    void Draw(const Visible& item);
+    LitVariant* Variant(int pixelLights, int vertexLights, bool textured);
+    void UseCamera(LitVariant& v);
+    void SelectLights(int layer, Vector3 center, float radius);
+    void DrawLines(int width, int height);
+
+    GlTextureCache& textures_;
+    GlMeshCache meshes_;
+    GlslDialect dialect_ = GlslDialect::Desktop330;
+    std::string lastError_;
+    std::array<LitVariant, 2 * (kMaxPixelLights + 1) * (kMaxVertexLights + 1)> lit_;
+    int pixelLightCount_ = kMaxPixelLights;
+    LitVariant* current_ = nullptr;
+    int cameraStamp_ = 0;
+    Matrix4x4 viewProjection_;
+    Vector3 cameraPos_;
+    GlProgram line_;
+    GLint lineViewProjection_ = -1;
+    GLuint lineVao_ = 0, lineVbo_ = 0;
+    std::vector<float> lineScratch_;
+    std::vector<Camera*> cameras_;
+    std::vector<LightData> lights_;
+    std::vector<Visible> opaque_;
+    std::vector<Visible> transparent_;
+    std::array<Vector3, 6> planeNormals_{};
+    std::array<float, 6> planeOffsets_{};
+    // The lights of the current draw, packed as the shader takes them.
+    std::array<int, kMaxLights> selected_{};
+    int selectedCount_ = 0;
+    std::array<float, kMaxLights * 4> packPos_{}, packDir_{}, packColor_{}, packSpot_{};
+    Stats stats_;
+};
+
+}  // namespace eng::gl

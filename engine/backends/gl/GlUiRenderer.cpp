@@ -1,0 +1,289 @@
+#include "engine/backends/gl/GlUiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Mathf.h"
+#include "engine/platform/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+
+namespace eng::gl {
+
+namespace {
+
+constexpr const char* kFontFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
+                                       "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
+
+std::uint8_t Byte(float v) {
+    return std::uint8_t(std::lround(Mathf::Clamp01(v) * 255.0f));
+}
+
+TextAlignH AlignH(TextAnchor a) {
+    switch (int(a) % 3) {
+        case 0:
+            return TextAlignH::Left;
+        case 1:
+            return TextAlignH::Center;
+        default:
+            return TextAlignH::Right;
+    }
+}
+TextAlignV AlignV(TextAnchor a) {
+    switch (int(a) / 3) {
+        case 0:
+            return TextAlignV::Top;
+        case 1:
+            return TextAlignV::Middle;
+        default:
+            return TextAlignV::Bottom;
+    }
+}
+
+}  // namespace
+
+GlUiRenderer::~GlUiRenderer() {
+    if (!Loaded()) return;
+    for (Font& f : fonts_)
+        if (f.texture) glDeleteTextures(1, &f.texture);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+}
+
+bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std::string& error) {
+    settings_ = settings;
+    if (!program_.Build(dialect, ShaderProgram(ShaderProgramId::Ui), error)) return false;
+    screenSize_ = program_.Uniform("uScreenSize");
+    textureUniform_ = program_.Uniform("uTexture");
+
+    Font& regular = fonts_[0];
+    regular.tried = true;
+    regular.atlas = std::make_unique<FontAtlas>(settings.atlasSize);
+    if (!regular.atlas->LoadFile(settings.fontDirectory + "/" + kFontFiles[0], error)) return false;
+
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const int stride = sizeof(Vertex);
+    VertexAttribute(kAttribPosition, 2, GL_FLOAT, false, stride, offsetof(Vertex, x));
+    VertexAttribute(kAttribUv, 2, GL_FLOAT, false, stride, offsetof(Vertex, u));
+    VertexAttribute(kAttribColor, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(Vertex, r));
+    glBindVertexArray(0);
+
+    vertices_.reserve(16384);
+    indices_.reserve(24576);
+    glyphs_.reserve(1024);
+    canvases_.reserve(16);
+    graphics_.reserve(512);
+    return true;
+}
+
+GlUiRenderer::Font& GlUiRenderer::FontFor(int style) {
+    Font& f = fonts_[std::size_t(std::clamp(style, 0, 3))];
+    if (!f.tried) {
+        f.tried = true;
+        auto atlas = std::make_unique<FontAtlas>(settings_.atlasSize);
+        std::string error;
+        if (atlas->LoadFile(settings_.fontDirectory + "/" + kFontFiles[style], error))
+            f.atlas = std::move(atlas);
+    }
+    return f.atlas ? f : fonts_[0];  // a missing style falls back to the regular face
+}
+
+FontAtlas& GlUiRenderer::font(int style) {
+    return *FontFor(style).atlas;
+}
+
+void GlUiRenderer::SyncFont(Font& f) {
+    FontAtlas& a = *f.atlas;
+    if (!f.texture || f.generation != a.generation()) {
+        if (!f.texture) glGenTextures(1, &f.texture);
+        glBindTexture(GL_TEXTURE_2D, f.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, a.size(), a.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     a.pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        f.generation = a.generation();
+        a.MarkClean();
+    } else if (a.dirtyMinRow() <= a.dirtyMaxRow()) {
+        glBindTexture(GL_TEXTURE_2D, f.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const int rows = a.dirtyMaxRow() - a.dirtyMinRow() + 1;
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, 0, a.dirtyMinRow(), a.size(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+            a.pixels().data() + std::size_t(a.dirtyMinRow()) * std::size_t(a.size()) * 4);
+        a.MarkClean();
+    }
+}
+
+void GlUiRenderer::Render(int width, int height) {
+    stats_ = {};
+    for (Font& f : fonts_)
+        if (f.atlas) f.atlas->BeginFrame();
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored interface objects wind the other way
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_.id());
+    glUniform2f(screenSize_, float(width), float(height));
+    glUniform1i(textureUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = 0;
+    Canvas::GetCanvasesInDrawOrder(canvases_);
+    for (const Canvas* canvas : canvases_) {
+        canvas->GetGraphicsInDrawOrder(graphics_);
+        for (const Graphic* g : graphics_) {
+            if (const Text* t = dynamic_cast<const Text*>(g)) {
+                AddText(*t);
+            } else {
+                AddGraphic(*g);
+            }
+        }
+    }
+    Flush();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlUiRenderer::Use(GLuint texture) {
+    if (texture != batchTexture_) {
+        Flush();
+        batchTexture_ = texture;
+    }
+}
+
+void GlUiRenderer::Flush() {
+    if (indices_.empty()) return;
+    for (Font& f : fonts_)
+        if (f.atlas && f.texture == batchTexture_) SyncFont(f);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.batches;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
+                           float whiteU, float whiteV) {
+    if (mesh.indices.empty()) return;
+    Use(texture);
+    const auto base = std::uint32_t(vertices_.size());
+    for (const UiMesh::Vertex& v : mesh.vertices) {
+        Vertex out;
+        out.x = v.position.x;
+        out.y = v.position.y;
+        if (solid) {
+            out.u = whiteU;
+            out.v = whiteV;
+        } else {
+            // Sprite coordinates are texture pixels from the bottom-left; rows are stored
+            // top row first.
+            out.u = v.uv.x / texW;
+            out.v = 1.0f - v.uv.y / texH;
+        }
+        out.r = Byte(v.color.r), out.g = Byte(v.color.g), out.b = Byte(v.color.b),
+        out.a = Byte(v.color.a);
+        vertices_.push_back(out);
+    }
+    for (std::uint16_t i : mesh.indices) indices_.push_back(base + i);
+}
+
+void GlUiRenderer::AddGraphic(const Graphic& graphic) {
+    graphic.PopulateMesh(mesh_);
+    if (mesh_.indices.empty()) return;
+    ++stats_.graphics;
+    const Image* image = dynamic_cast<const Image*>(&graphic);
+    const Texture2D* texture =
+        image && image->sprite() ? image->sprite()->texture().get() : nullptr;
+    if (texture && texture->width() > 0 && texture->height() > 0) {
+        AddMesh(mesh_, textures_.Get(image->sprite()->texture()), float(texture->width()),
+                float(texture->height()), false, 0, 0);
+    } else {
+        Font& f = fonts_[0];
+        SyncFont(f);  // make sure the texture exists before it is named
+        AddMesh(mesh_, f.texture, 1, 1, true, f.atlas->whiteU(), f.atlas->whiteV());
+    }
+}
+
+void GlUiRenderer::AddText(const Text& text) {
+    if (text.text().empty()) return;
+    const Color color = text.drawColor();
+    if (color.a <= 0.0f) return;
+    ++stats_.texts;
+    const RectTransform& rt = text.rectTransform();
+    const Rect r = rt.rect();
+    const Affine2 m = rt.localToScreen();
+    const float sx = std::sqrt(m.a * m.a + m.b * m.b);
+    const float sy = std::sqrt(m.c * m.c + m.d * m.d);
+    if (sx <= 1e-6f || sy <= 1e-6f) return;
+
+    Font& f = FontFor(int(text.fontStyle()));
+    FontAtlas& atlas = *f.atlas;
+    TextLayoutParams p;
+    p.width = r.width * sx;
+    p.height = r.height * sy;
+    p.alignH = AlignH(text.alignment());
+    p.alignV = AlignV(text.alignment());
+    p.wrap = text.horizontalOverflow() == HorizontalWrapMode::Wrap;
+    p.truncate = text.verticalOverflow() == VerticalWrapMode::Truncate;
+    p.lineSpacing = text.lineSpacing();
+    if (text.resizeTextForBestFit()) {
+        const int lo = std::max(1, int(std::lround(float(text.resizeTextMinSize()) * sy)));
+        const int hi = std::max(lo, int(std::lround(float(text.resizeTextMaxSize()) * sy)));
+        p.pixelSize = layout_.BestFit(atlas, text.text(), p, lo, hi);
+    } else {
+        p.pixelSize = std::max(1, int(std::lround(float(text.fontSize()) * sy)));
+    }
+    glyphs_.clear();
+    layout_.Layout(atlas, text.text(), p, glyphs_);
+    if (glyphs_.empty()) return;
+
+    SyncFont(f);
+    Use(f.texture);
+    const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
+                       ca = Byte(color.a);
+    // Upright, unmirrored text snaps to whole pixels so that it stays crisp.
+    const bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d > 0;
+    const Vector2 topLeft = m.Apply({r.xMin(), r.yMax()});
+    const float ox = std::round(topLeft.x), oy = std::round(topLeft.y);
+    const auto toScreen = [&](float gx, float gy) -> Vector2 {
+        if (upright) return {ox + gx, oy - gy};
+        return m.Apply({r.xMin() + gx / sx, r.yMax() - gy / sy});
+    };
+    for (const GlyphQuad& q : glyphs_) {
+        const auto base = std::uint32_t(vertices_.size());
+        const Vector2 c0 = toScreen(q.x0, q.y1), c1 = toScreen(q.x0, q.y0),
+                      c2 = toScreen(q.x1, q.y0), c3 = toScreen(q.x1, q.y1);
+        vertices_.push_back({c0.x, c0.y, q.u0, q.v1, cr, cg, cb, ca});
+        vertices_.push_back({c1.x, c1.y, q.u0, q.v0, cr, cg, cb, ca});
+        vertices_.push_back({c2.x, c2.y, q.u1, q.v0, cr, cg, cb, ca});
+        vertices_.push_back({c3.x, c3.y, q.u1, q.v1, cr, cg, cb, ca});
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
+}  // namespace eng::gl

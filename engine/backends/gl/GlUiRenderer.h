@@ -1,0 +1,92 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gl/FontAtlas.h"
+#include "engine/backends/gl/GlApi.h"
+#include "engine/backends/gl/GlProgram.h"
+#include "engine/backends/gl/GlShaders.h"
+#include "engine/backends/gl/GlTextureCache.h"
+#include "engine/backends/gl/TextLayout.h"
+#include "engine/ui/UiMesh.h"
+
+namespace eng {
+class Canvas;
+class Graphic;
+class Text;
+}  // namespace eng
+
+namespace eng::gl {
+
+// Draws the interface over the 3D picture: every enabled root canvas in sorting order, the
+// graphics of each in drawing order. Images and plain graphics come from their own
+// triangles (sprites, solid shapes, fills, rotated needles), texts are laid out here with
+// DejaVu Sans (regular, bold, oblique and bold oblique for the font styles). Colours
+// already carry the canvas groups' alpha. Triangles are batched while the texture stays
+// the same; text and solid shapes share the font's texture.
+class GlUiRenderer {
+public:
+    struct Settings {
+        // Folder of the DejaVu fonts (fonts-dejavu-core).
+        std::string fontDirectory = "/usr/share/fonts/truetype/dejavu";
+        int atlasSize = 1024;
+    };
+    struct Stats {
+        int graphics = 0;
+        int texts = 0;
+        int batches = 0;
+    };
+
+    explicit GlUiRenderer(GlTextureCache& textures) : textures_(textures) {}
+    ~GlUiRenderer();
+    GlUiRenderer(const GlUiRenderer&) = delete;
+    GlUiRenderer& operator=(const GlUiRenderer&) = delete;
+
+    // False when the shaders fail or the regular font cannot be read.
+    bool Initialize(GlslDialect dialect, const Settings& settings, std::string& error);
+    void Render(int width, int height);
+    const Stats& stats() const { return stats_; }
+    FontAtlas& font(int style = 0);
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+    struct Font {
+        std::unique_ptr<FontAtlas> atlas;
+        GLuint texture = 0;
+        std::uint32_t generation = 0;
+        bool tried = false;
+    };
+
+    void AddGraphic(const Graphic& graphic);
+    void AddText(const Text& text);
+    void AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
+                 float whiteU, float whiteV);
+    void Use(GLuint texture);
+    void Flush();
+    void SyncFont(Font& f);
+    Font& FontFor(int style);
+
+    GlTextureCache& textures_;
+    Settings settings_;
+    GlProgram program_;
+    GLint screenSize_ = -1, textureUniform_ = -1;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::array<Font, 4> fonts_;
+    TextLayout layout_;
+    UiMesh mesh_;
+    std::vector<GlyphQuad> glyphs_;
+    std::vector<Canvas*> canvases_;
+    std::vector<Graphic*> graphics_;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    GLuint batchTexture_ = 0;
+    Stats stats_;
+};
+
+}  // namespace eng::gl

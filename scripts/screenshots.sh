@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds metrocab (optimised) and, under Xvfb with Mesa's software OpenGL, runs the tests
+# that need a display and takes the screenshots: the renderer check scene, a ride on line 1
+# and the menu (each once the build has that scene). Fails if a screenshot is blank.
+# Pictures go to build/shots/.
+# Usage: scripts/screenshots.sh [--no-build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=yes
+for arg in "$@"; do
+  case "$arg" in
+    --no-build) build=no ;;
+    -h|--help) echo "usage: scripts/screenshots.sh [--no-build]"; exit 0 ;;
+    *) echo "screenshots.sh: unknown option '$arg' (try --help)" >&2; exit 2 ;;
+  esac
+done
+if [ "$build" = yes ]; then
+  scripts/setup.sh
+  jobs=$(nproc 2>/dev/null || echo 2)
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" --target metrocab tests
+fi
+
+bin=build/release/app/metrocab
+shots=build/shots
+mkdir -p "$shots"
+export LIBGL_ALWAYS_SOFTWARE=1
+xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+
+echo "== tests that need a display"
+xvfb build/release/tests/tests --gtest_filter='*GlContextTest*:*GlRendererTest*' --gtest_brief=1
+
+scenes=$("$bin" --list-scenes)
+has_scene() { grep -qx "$1" <<<"$scenes"; }
+
+shoot() {  # shoot NAME ARGS...: a 1280x720 picture after 10 frames, checked for content
+  local name=$1
+  shift
+  echo "== $name"
+  xvfb "$bin" --screenshot "$shots/$name.png" --frames 10 "$@"
+  "$bin" --check-not-blank "$shots/$name.png"
+}
+
+shoot check --scene RenderCheck
+if has_scene Game; then
+  shoot ride --scene Game --line 1
+else
+  echo "== ride: skipped (this build has no Game scene)"
+fi
+if has_scene Menu; then
+  shoot menu --scene Menu
+else
+  echo "== menu: skipped (this build has no Menu scene)"
+fi

@@ -1,0 +1,88 @@
+// metrocab's command line: what each option sets and the one-line errors for bad ones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MetrocabOptions.h"
+
+namespace {
+
+using metro::MetrocabOptions;
+using metro::MetrocabParse;
+
+MetrocabParse Parse(std::vector<std::string> args, MetrocabOptions& o, std::string& error) {
+    args.insert(args.begin(), "metrocab");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return metro::ParseMetrocabOptions(int(argv.size()), argv.data(), o, error);
+}
+
+TEST(MetrocabOptionsTest, OptionsSetWhatTheySay) {
+    MetrocabOptions o;
+    std::string error;
+    ASSERT_EQ(
+        Parse({"--save", "/tmp/s", "--data", "/tmp/d", "--width", "2340", "--height", "1080",
+               "--authoring", "--scene", "RenderCheck", "--screenshot", "a.png", "--frames", "10"},
+              o, error),
+        MetrocabParse::Run)
+        << error;
+    EXPECT_EQ(o.saveDir, "/tmp/s");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.width, 2340);
+    EXPECT_EQ(o.height, 1080);
+    EXPECT_TRUE(o.authoring);
+    EXPECT_EQ(o.StartScene(), "RenderCheck");
+    EXPECT_EQ(o.screenshot, "a.png");
+    EXPECT_EQ(o.frames, 10);
+
+    struct Start {
+        std::vector<std::string> args;
+        const char* scene;
+        int level, line, frames;
+    } starts[] = {
+        {{}, "Menu", 0, 0, 0},
+        {{"--level", "3"}, "Game", 3, 0, 0},
+        {{"--scene", "Game", "--line", "2"}, "Game", 0, 2, 0},
+        {{"--screenshot", "x.png"}, "Menu", 0, 0, 1},  // one frame unless told
+        {{"--fullscreen"}, "Menu", 0, 0, 0},
+    };
+    for (const Start& s : starts) {
+        MetrocabOptions p;
+        ASSERT_EQ(Parse(s.args, p, error), MetrocabParse::Run) << error;
+        EXPECT_EQ(p.StartScene(), s.scene);
+        EXPECT_EQ(p.level, s.level);
+        EXPECT_EQ(p.line, s.line);
+        EXPECT_EQ(p.frames, s.frames);
+    }
+    EXPECT_EQ(Parse({"--list-scenes"}, o, error), MetrocabParse::Run);
+    EXPECT_TRUE(o.listScenes);
+    EXPECT_EQ(Parse({"--frames", "1", "--help"}, o, error), MetrocabParse::Help);
+}
+
+TEST(MetrocabOptionsTest, BadArgumentsAreOneClearLine) {
+    struct Bad {
+        std::vector<std::string> args;
+        const char* says;
+    } bad[] = {
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"--width"}, "--width needs a value"},
+        {{"--width", "12"}, "--width expects a whole number from 64 to 16384, got '12'"},
+        {{"--height", "tall"}, "--height expects a whole number"},
+        {{"--level", "11"}, "--level expects a whole number from 1 to 10"},
+        {{"--frames", "0"}, "--frames expects a whole number from 1"},
+        {{"--level", "2", "--line", "1"}, "choose one of --level and --line"},
+        {{"--scene", "RenderCheck", "--level", "2"}, "--level starts a ride"},
+        {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--screenshot", "a.png", "--fullscreen"}, "leave out --fullscreen"},
+    };
+    for (const Bad& b : bad) {
+        MetrocabOptions o;
+        std::string error;
+        EXPECT_EQ(Parse(b.args, o, error), MetrocabParse::Error) << b.says;
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace

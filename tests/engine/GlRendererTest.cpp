@@ -1,0 +1,252 @@
+// The OpenGL renderer drawing small scenes into an offscreen picture, read back pixel by
+// pixel: layers and culling masks of cameras and lights, spot cones, fog, see-through and
+// mirrored objects, debug lines only in the authoring view, and the interface on top
+// (solid shapes, canvas-group alpha, rotated rectangles, text). Needs a display (CI runs it
+// under Xvfb); skips without one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gl/GlApi.h"
+#include "engine/backends/gl/GlFramebuffer.h"
+#include "engine/backends/gl/GlRenderer.h"
+#include "engine/backends/glfw/GlfwWindow.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/DebugDraw.h"
+#include "engine/gfx/LayerMask.h"
+#include "engine/gfx/Light.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/MeshFilter.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/RenderSettings.h"
+#include "engine/physics/MeshBuilder.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using namespace eng;
+
+constexpr int kW = 320, kH = 180;
+
+struct Rgb {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+class GlRendererTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!GlfwWindow::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        WindowSettings s;
+        s.visible = false;
+        s.width = kW;
+        s.height = kH;
+        s.gles = GetParam();
+        std::string error;
+        window_ = GlfwWindow::Open(s, error);
+        if (!window_) GTEST_SKIP() << error;
+        ASSERT_TRUE(gl::LoadGl(&GlfwWindow::GetProcAddress, error)) << error;
+        ASSERT_TRUE(target_.Create(kW, kH, error)) << error;
+        renderer_ = std::make_unique<gl::GlRenderer>();
+        ASSERT_TRUE(renderer_->Initialize({}, error)) << error;
+        renderer_->SetPixelLightCount(gl::kMaxPixelLights);
+        Screen::SetSize(kW, kH);
+        RenderSettings::Reset();
+        RenderSettings::SetAmbientLight(Color::black());
+        DebugDraw::Clear();
+    }
+    void TearDown() override {
+        renderer_.reset();
+        Screen::SetSize(1280, 720);
+        RenderSettings::Reset();
+        DebugDraw::Clear();
+    }
+
+    void Draw() {
+        runtime.Step();
+        target_.Bind();
+        renderer_->Render(kW, kH);
+        renderer_->ReadPixels(kW, kH, pixels_);
+    }
+    // x from the left, y from the top.
+    Rgb At(int x, int y) const {
+        const std::uint8_t* p = &pixels_[(std::size_t(y) * kW + std::size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    Camera& MakeCamera(Color clear = Color::black()) {
+        GameObject& g = GameObject::Create("camera");
+        Camera& c = g.AddComponent<Camera>();
+        c.SetClearColor(clear);
+        c.SetFieldOfView(60);
+        return c;
+    }
+    // A white 2x2 square at (x, y, z) facing the camera at the origin.
+    GameObject& Square(float x, float y, float z, int layer = 0, Color color = Color::white()) {
+        GameObject& g = GameObject::Create("square");
+        g.transform().SetPosition({x, y, z});
+        g.SetLayer(layer);
+        g.AddComponent<MeshFilter>().SetSharedMesh(square_);
+        g.AddComponent<MeshRenderer>().SetSharedMaterial(std::make_shared<Material>("m", color));
+        return g;
+    }
+    Light& Spot(float angle, std::uint32_t mask = LayerMask::Everything) {
+        Light& l = GameObject::Create("spot").AddComponent<Light>();
+        l.SetType(LightType::Spot);
+        l.SetRange(30);
+        l.SetSpotAngle(angle);
+        l.SetIntensity(1.5f);
+        l.SetCullingMask(mask);
+        return l;
+    }
+    // Screen column of a point at x, z = 5 (the squares' distance).
+    static int Column(float x) {
+        const float ndc = x / 5.0f / 0.57735f / (float(kW) / float(kH));
+        return int((ndc * 0.5f + 0.5f) * kW);
+    }
+
+    Runtime runtime;
+    std::shared_ptr<Mesh> square_ = std::make_shared<Mesh>(MeshBuilder::Quad({2, 2}));
+    std::unique_ptr<GlfwWindow> window_;
+    gl::GlFramebuffer target_;
+    std::unique_ptr<gl::GlRenderer> renderer_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+TEST_P(GlRendererTest, CamerasAndLightsHonourLayersAndMasks) {
+    Camera& camera = MakeCamera(Color(0, 0, 1));
+    camera.SetCullingMask(LayerMask::Everything & ~LayerMask::Bit(10));
+    Square(-1.2f, 0, 5, 0);
+    Square(1.2f, 0, 5, 9);
+    Square(0, 1.6f, 4.9f, 10);  // the camera does not draw layer 10
+    Spot(120, LayerMask::Everything & ~LayerMask::Bit(9));
+    Draw();
+    const Rgb lit = At(Column(-1.2f), kH / 2), unlit = At(Column(1.2f), kH / 2);
+    EXPECT_GT(lit.sum(), 300) << "the spot lights layer 0";
+    EXPECT_LT(unlit.sum(), 10) << "its mask leaves out layer 9 (no ambient light here)";
+    const Rgb background = At(kW / 2, 10);
+    EXPECT_EQ(background.b, 255) << "layer 10 is not drawn: the clear colour shows";
+    EXPECT_LT(background.r, 5);
+}
+
+TEST_P(GlRendererTest, ASpotLightsOnlyInsideItsConeAndAmbientLightsEverything) {
+    MakeCamera();
+    Square(-1.2f, 0, 5);
+    Square(1.2f, 0, 5);
+    Light& spot = Spot(10);  // a narrow cone straight ahead: between the squares
+    spot.transform().SetPosition({-1.2f, 0, 0});
+    Draw();
+    EXPECT_GT(At(Column(-1.2f), kH / 2).sum(), 300);
+    EXPECT_LT(At(Column(1.2f), kH / 2).sum(), 10);
+
+    RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+    Draw();
+    const Rgb ambient = At(Column(1.2f), kH / 2);
+    EXPECT_NEAR(ambient.r, 51, 3);
+}
+
+TEST_P(GlRendererTest, FogFadesDistantSurfacesIntoTheFogColour) {
+    MakeCamera();
+    RenderSettings::SetAmbientLight(Color::white());
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Color(1, 0, 0));
+    RenderSettings::SetFogStartDistance(1);
+    RenderSettings::SetFogEndDistance(20);
+    GameObject& near = Square(-1.2f, 0, 5, 0, Color(0, 1, 0));
+    GameObject& far = Square(12, 0, 50, 0, Color(0, 1, 0));  // past the fog's end
+    (void)near;
+    (void)far;
+    Draw();
+    const Rgb n = At(Column(-1.2f), kH / 2), f = At(Column(1.2f), kH / 2);
+    EXPECT_GT(n.g, 150) << "near: mostly its own green";
+    EXPECT_GT(n.r, 20) << "with some fog";
+    EXPECT_EQ(f.r, 255) << "beyond the end: all fog";
+    EXPECT_LT(f.g, 5);
+}
+
+TEST_P(GlRendererTest, SeeThroughAndMirroredObjectsDraw) {
+    MakeCamera();
+    RenderSettings::SetAmbientLight(Color::white());
+    Square(-1.2f, 0, 6, 0, Color(1, 0, 0));
+    Square(-1.2f, 0, 5, 0, Color(0, 0, 1, 0.5f));  // half see-through, in front
+    GameObject& mirrored = Square(1.2f, 0, 5, 0, Color(0, 1, 0));
+    mirrored.transform().SetLocalScale({-1, 1, 1});  // winding turned around: still faces us
+    Draw();
+    const Rgb mix = At(Column(-1.2f), kH / 2);
+    EXPECT_NEAR(mix.r, 128, 4);
+    EXPECT_NEAR(mix.b, 128, 4);
+    EXPECT_GT(At(Column(1.2f), kH / 2).g, 250);
+}
+
+TEST_P(GlRendererTest, DebugLinesShowOnlyInTheAuthoringView) {
+    Camera& camera = MakeCamera();
+    camera.gameObject().SetTag("MainCamera");
+    const auto line = [] { DebugDraw::Line({-5, 0, 5}, {5, 0, 5}, Color(1, 1, 0), 10.0f); };
+    line();
+    Draw();
+    int yellow = 0;
+    for (int x = 0; x < kW; ++x) yellow += At(x, kH / 2).sum() > 400;
+    EXPECT_EQ(yellow, 0);
+    renderer_->SetAuthoringView(true);
+    Draw();
+    for (int x = 0; x < kW; ++x)
+        yellow += At(x, kH / 2).sum() > 400 || At(x, kH / 2 - 1).sum() > 400;
+    EXPECT_GT(yellow, kW / 2);
+}
+
+TEST_P(GlRendererTest, TheInterfaceDrawsOverTheSceneWithGroupAlphaRotationAndText) {
+    MakeCamera(Color(0, 0, 0));
+    Canvas& canvas = GameObject::Create("canvas").AddComponent<Canvas>();  // 320x180: scale 1/4
+    const auto box = [&](const char* name, Vector2 center, Vector2 size, Color c) -> Image& {
+        RectTransform& rt = RectTransform::Create(name, &canvas.transform());
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetAnchoredPosition(center);
+        rt.SetSizeDelta(size);
+        Image& i = rt.gameObject().AddComponent<Image>();
+        i.SetColor(c);
+        return i;
+    };
+    box("solid", {200, 600}, {200, 120},
+        Color(1, 0, 0));  // pixels 25..75 x 135..165 from the top... see below
+    Image& faded = box("faded", {600, 600}, {200, 120}, Color(0, 1, 0));
+    faded.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    Image& bar = box("needle", {1000, 360}, {400, 20}, Color(1, 1, 1));
+    bar.transform().SetLocalEulerAngles({0, 0, 90});  // a horizontal bar turned upright
+    RectTransform& label = RectTransform::Create("label", &canvas.transform());
+    label.SetAnchors({0, 0}, {0, 0});
+    label.SetAnchoredPosition({640, 200});
+    label.SetSizeDelta({600, 200});
+    Text& text = label.gameObject().AddComponent<Text>();
+    text.SetText("Gare Été\nÝ");
+    text.SetFontSize(60);
+    text.SetColor(Color::white());
+    text.SetAlignment(TextAnchor::MiddleCenter);
+    Draw();
+    // Canvas (x, y) from the bottom-left maps to pixel (x / 4, 180 - y / 4).
+    const Rgb solid = At(50, 180 - 150);
+    EXPECT_EQ(solid.r, 255);
+    EXPECT_EQ(solid.g, 0);
+    EXPECT_NEAR(At(150, 180 - 150).g, 128, 3) << "alpha halved by the group";
+    EXPECT_GT(At(250, 180 - 90 - 40).sum(), 700) << "the turned bar reaches up";
+    EXPECT_LT(At(250 + 40, 180 - 90).sum(), 10) << "and no longer sideways";
+    int textPixels = 0;
+    for (int y = 180 - 75; y < 180 - 25; ++y)
+        for (int x = 85; x < 235; ++x) textPixels += At(x, y).sum() > 300;
+    EXPECT_GT(textPixels, 100) << "glyphs drawn inside the label";
+    EXPECT_LT(textPixels, 150 * 50 / 2) << "but not a filled box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OpenGLES3" : "Desktop33"; });
+
+}  // namespace
