@@ -32,8 +32,8 @@ public:
         long long n = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
         if (ec != std::errc() || p != v->data() + v->size() || n < lo || n > hi) {
-            Fail("option " + std::string(option) + " expects a whole number from " + std::to_string(lo) +
-                 " to " + std::to_string(hi) + ", got '" + *v + "'");
+            Fail("option " + std::string(option) + " expects a whole number from " +
+                 std::to_string(lo) + " to " + std::to_string(hi) + ", got '" + *v + "'");
             return std::nullopt;
         }
         return n;
@@ -44,8 +44,8 @@ public:
         double d = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), d);
         if (ec != std::errc() || p != v->data() + v->size() || !(d >= lo && d <= hi)) {
-            Fail("option " + std::string(option) + " expects a number from " + Short(lo) + " to " + Short(hi) +
-                 ", got '" + *v + "'");
+            Fail("option " + std::string(option) + " expects a number from " + Short(lo) + " to " +
+                 Short(hi) + ", got '" + *v + "'");
             return std::nullopt;
         }
         return d;

@@ -35,7 +35,8 @@ public:
 class Telemetry {
 public:
     static void Emit(std::string_view type, std::initializer_list<TelemetryField> fields = {}) {
-        if (sink_) sink_->Write(type, std::span<const TelemetryField>(fields.begin(), fields.size()));
+        if (sink_)
+            sink_->Write(type, std::span<const TelemetryField>(fields.begin(), fields.size()));
     }
     static bool Active() { return sink_ != nullptr; }
     // The sink is not owned; pass nullptr to remove it.
@@ -50,7 +51,9 @@ private:
 class JsonLinesSink : public TelemetrySink {
 public:
     using Writer = void (*)(void* context, std::string_view line);
-    JsonLinesSink(Writer writer, void* context) : writer_(writer), context_(context) { line_.reserve(512); }
+    JsonLinesSink(Writer writer, void* context) : writer_(writer), context_(context) {
+        line_.reserve(512);
+    }
     void Write(std::string_view type, std::span<const TelemetryField> fields) override;
     // JSON string escaping, exposed for tests and other writers.
     static void AppendEscaped(std::string& out, std::string_view text);

@@ -9,7 +9,9 @@
 namespace eng {
 
 // Out of line so that code seeing only Component.h links in every build type.
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 GameObject::GameObject(std::string_view name, Scene* scene) : scene_(scene) {
     SetName(name);
@@ -94,7 +96,8 @@ void GameObject::RefreshActive(bool parentActive) {
             if (!self) return;
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->RefreshActive(activeInHierarchy_);
 }
 
 }  // namespace eng

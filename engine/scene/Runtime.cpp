@@ -53,12 +53,16 @@ Runtime& Runtime::Current() {
     return *current_;
 }
 
-void Runtime::SetStep(double seconds) { Time::state.step = seconds > 0 ? seconds : 1.0 / 60.0; }
+void Runtime::SetStep(double seconds) {
+    Time::state.step = seconds > 0 ? seconds : 1.0 / 60.0;
+}
 
 void Runtime::AddFrameHook(FrameHook* hook) {
     if (std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end()) hooks_.push_back(hook);
 }
-void Runtime::RemoveFrameHook(FrameHook* hook) { std::erase(hooks_, hook); }
+void Runtime::RemoveFrameHook(FrameHook* hook) {
+    std::erase(hooks_, hook);
+}
 
 void Runtime::Step() {
     Time::State& t = Time::state;
@@ -105,7 +109,8 @@ void Runtime::ActivateBehaviour(Behaviour& b) {
         b.enableNotified_ = true;
         b.OnEnable();
         if (!alive) return;
-        if (!b.started_ && std::find(pendingStart_.begin(), pendingStart_.end(), &b) == pendingStart_.end())
+        if (!b.started_ &&
+            std::find(pendingStart_.begin(), pendingStart_.end(), &b) == pendingStart_.end())
             pendingStart_.push_back(&b);
     }
 }
@@ -121,7 +126,8 @@ void Runtime::DeactivateBehaviour(Behaviour& b, bool objectDeactivated) {
 void Runtime::FlushAwakeQueue() {
     // Awake and OnEnable may create more objects; those join the queue's end.
     for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
-        if (auto* b = static_cast<Behaviour*>(ObjectRegistry::Find(awakeQueue_[i]))) ActivateBehaviour(*b);
+        if (auto* b = static_cast<Behaviour*>(ObjectRegistry::Find(awakeQueue_[i])))
+            ActivateBehaviour(*b);
     }
     awakeQueue_.clear();
 }
@@ -165,7 +171,8 @@ void Runtime::Forget(Behaviour& b) {
 }
 
 std::size_t Runtime::behaviourCount() const {
-    return std::size_t(std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
+    return std::size_t(
+        std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
 }
 
 // ---- routines -------------------------------------------------------------------------
@@ -228,7 +235,8 @@ void Runtime::StopRoutinesOf(const Behaviour& owner) {
 }
 
 std::size_t Runtime::routineCount() const {
-    return std::size_t(std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return bool(e.root); }));
+    return std::size_t(
+        std::count_if(routines_.begin(), routines_.end(), [](auto& e) { return bool(e.root); }));
 }
 
 void Runtime::RunRoutines() {
@@ -242,10 +250,18 @@ void Runtime::RunRoutines() {
         bool due = false;
         switch (w.kind) {
             case RoutineWait::Kind::None:
-            case RoutineWait::Kind::NextFrame: due = true; break;
-            case RoutineWait::Kind::Seconds: due = Time::state.time + kClockSlack >= w.until; break;
-            case RoutineWait::Kind::RealSeconds: due = Time::state.unscaledTime + kClockSlack >= w.until; break;
-            case RoutineWait::Kind::Poll: due = w.poll(w.pollContext); break;
+            case RoutineWait::Kind::NextFrame:
+                due = true;
+                break;
+            case RoutineWait::Kind::Seconds:
+                due = Time::state.time + kClockSlack >= w.until;
+                break;
+            case RoutineWait::Kind::RealSeconds:
+                due = Time::state.unscaledTime + kClockSlack >= w.until;
+                break;
+            case RoutineWait::Kind::Poll:
+                due = w.poll(w.pollContext);
+                break;
         }
         if (due) ResumeRoutine(i);
     }
@@ -283,7 +299,8 @@ void Runtime::RunInvokes() {
     invoking_ = true;
     for (std::size_t i = 0; i < invokes_.size(); ++i) {
         InvokeEntry& e = invokes_[i];
-        if (e.dead || e.frame >= Time::state.frame || Time::state.time + kClockSlack < e.due) continue;
+        if (e.dead || e.frame >= Time::state.frame || Time::state.time + kClockSlack < e.due)
+            continue;
         if (e.interval >= 0) {
             e.due += std::max(e.interval, Time::state.step);
         } else {
@@ -341,7 +358,8 @@ void Runtime::NotifyDestroy(GameObject& go, bool wasActive) {
 void Runtime::DestroyGameObject(GameObject& go) {
     NotifyDestroy(go, go.activeInHierarchy_);
     auto& siblings = go.parent_ ? go.parent_->children_ : go.scene_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &go; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &go; });
     if (it != siblings.end()) siblings.erase(it);  // deletes the object and its subtree
 }
 
@@ -370,7 +388,8 @@ void Runtime::RequestScene(std::string name, std::shared_ptr<AsyncOperation> op)
     if (pendingScene_ && !pendingScene_->op && op) return;  // a direct load already wins
     // Between frames the next frame counts as the request's own.
     std::int64_t frame = inStep_ ? Time::state.frame : Time::state.frame + 1;
-    pendingScene_ = std::make_unique<PendingScene>(PendingScene{std::move(name), frame, std::move(op)});
+    pendingScene_ =
+        std::make_unique<PendingScene>(PendingScene{std::move(name), frame, std::move(op)});
 }
 
 void Runtime::RunSceneChange() {

@@ -25,13 +25,18 @@ std::map<std::string, SceneManager::Builder, std::less<>>& Builders() {
 }
 }  // namespace
 
-void SceneManager::Register(std::string name, Builder builder) { Builders()[std::move(name)] = std::move(builder); }
+void SceneManager::Register(std::string name, Builder builder) {
+    Builders()[std::move(name)] = std::move(builder);
+}
 
-bool SceneManager::IsRegistered(std::string_view name) { return Builders().find(name) != Builders().end(); }
+bool SceneManager::IsRegistered(std::string_view name) {
+    return Builders().find(name) != Builders().end();
+}
 
 void SceneManager::LoadScene(std::string_view name) {
     if (!IsRegistered(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not registered");
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not registered");
         return;
     }
     Runtime::Current().RequestScene(std::string(name), nullptr);
@@ -40,7 +45,8 @@ void SceneManager::LoadScene(std::string_view name) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
     if (!IsRegistered(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not registered");
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not registered");
         return op;
     }
     Runtime::Current().RequestScene(std::string(name), op);
@@ -49,24 +55,34 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 
 void SceneManager::LoadSceneImmediate(std::string_view name) {
     if (!IsRegistered(name)) {
-        Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not registered");
+        Log::Error("Scene '" + std::string(name) +
+                   "' couldn't be loaded because it is not registered");
         return;
     }
     Runtime::Current().BuildScene(std::string(name));
 }
 
-Scene& SceneManager::GetActiveScene() { return Runtime::Current().activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Runtime::Current().activeScene();
+}
 
-void DontDestroyOnLoad(GameObject& object) { Runtime::Current().KeepAcrossLoads(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    Runtime::Current().KeepAcrossLoads(object);
+}
 
-void Destroy(Object& object, float delay) { Runtime::Current().DestroyLater(object, delay); }
-void DestroyImmediate(Object& object) { Runtime::Current().DestroyNow(object); }
+void Destroy(Object& object, float delay) {
+    Runtime::Current().DestroyLater(object, delay);
+}
+void DestroyImmediate(Object& object) {
+    Runtime::Current().DestroyNow(object);
+}
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
     return Runtime::Current().Clone(original, parent);
 }
 
-GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     GameObject& copy = Runtime::Current().Clone(original, parent);
     copy.transform().SetPositionAndRotation(position, rotation);
     return copy;
@@ -115,7 +131,8 @@ GameObject& Runtime::Clone(const GameObject& original, Transform* parent) {
                 cc->clone_ = c->clone_;
                 out->components_.push_back(std::move(cc));
             }
-            for (auto& child : g.children_) out->children_.push_back(copy(*child, out.get(), scene));
+            for (auto& child : g.children_)
+                out->children_.push_back(copy(*child, out.get(), scene));
             return out;
         };
     Scene* scene = parent ? parent->gameObject().scene_ : active_.get();
