@@ -106,6 +106,14 @@ int Run(const metro::MetrocabOptions& o) {
             std::fprintf(stderr, "metrocab: %s\n", dataError.ToString().c_str());
             return 3;
         }
+        const int lines = int(metro::content::GameData::Catalogue()->Lines.size());
+        if (o.line > lines) {
+            std::fprintf(
+                stderr,
+                "metrocab: option --line expects a line from 1 to %d, got '%d' (try --help)\n",
+                lines, o.line);
+            return 2;
+        }
         metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
     }
     metro::DesktopSession session;

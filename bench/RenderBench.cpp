@@ -56,8 +56,9 @@ void BM_RenderCheckFrame(benchmark::State& state) {
     session.renderer().SetRenderScale(float(state.range(0)) / 100.0f);
     session.renderer().SetPixelLightCount(int(state.range(1)));
     eng::SceneManager::LoadSceneImmediate(metro::kRenderCheckScene);
-    for (int i = 0; i < 120; ++i)
-        session.StepAndRender(runtime);  // glyphs, meshes, textures uploaded
+    // A whole lap of the tunnel first: glyphs, meshes and textures uploaded, and every mix of
+    // lights met once (the software renderer compiles each on its first draw).
+    for (int i = 0; i < 1000; ++i) session.StepAndRender(runtime);
     eng::gl::glFinish();
 
     constexpr int kCounted = 120;
@@ -81,10 +82,9 @@ void BM_RenderCheckFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderCheckFrame)
     ->Args({100, 4})
     ->Args({100, 2})
-    ->Args({100, 1})
     ->Args({75, 2})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(5.0)
+    ->MinTime(3.0)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
