@@ -1,6 +1,7 @@
 #include "app/DesktopSession.h"
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "engine/backends/gl/GlApi.h"
@@ -11,6 +12,15 @@
 #include "engine/scene/Runtime.h"
 
 namespace metro {
+
+namespace {
+// Ctrl+C or a polite kill ends the game like closing its window: after the frame, with the
+// progress saved.
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStopSignal(int) {
+    stopRequested = 1;
+}
+}  // namespace
 
 DesktopSession::DesktopSession() = default;
 DesktopSession::~DesktopSession() {
@@ -51,7 +61,7 @@ int DesktopSession::pictureHeight() const {
 }
 
 bool DesktopSession::shouldClose() const {
-    return window_->ShouldClose() || eng::Application::quitRequested();
+    return window_->ShouldClose() || eng::Application::quitRequested() || stopRequested != 0;
 }
 
 void DesktopSession::Poll() {
@@ -79,6 +89,8 @@ void DesktopSession::StepAndRender(eng::Runtime& runtime) {
 }
 
 void DesktopSession::RunInteractive(eng::Runtime& runtime) {
+    std::signal(SIGINT, &OnStopSignal);
+    std::signal(SIGTERM, &OnStopSignal);
     eng::FixedStepClock clock;
     while (!shouldClose()) {
         Poll();
