@@ -107,12 +107,16 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// The metrocab executable next to this benchmark, or empty.
-std::string Metrocab() {
+// The metrocab executable next to this benchmark; empty, with the benchmark skipped, when
+// there is none or no display.
+std::string Metrocab(benchmark::State& state) {
+    if (!Ready(state)) return {};
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const auto exe = self.parent_path().parent_path() / "app" / "metrocab";
-    return !ec && std::filesystem::exists(exe) ? exe.string() : std::string();
+    if (!ec && std::filesystem::exists(exe)) return exe.string();
+    state.SkipWithError("metrocab is not built next to bench-render");
+    return {};
 }
 
 // Runs metrocab with the arguments and waits; seconds of wall time, or a negative number
@@ -156,12 +160,8 @@ const char* SceneLabel(int which) {
 // launch to the first frame (it includes tearing down). Argument: 0 the check scene, 1 the
 // menu, 2 a ride on line 1.
 void BM_MetrocabLaunchToFirstFrame(benchmark::State& state) {
-    if (!Ready(state)) return;
-    const std::string exe = Metrocab();
-    if (exe.empty()) {
-        state.SkipWithError("metrocab is not built next to bench-render");
-        return;
-    }
+    const std::string exe = Metrocab(state);
+    if (exe.empty()) return;
     auto args = SceneArgs(int(state.range(0)));
     args.insert(args.end(), {"--frames", "1"});
     for (auto _ : state) {
@@ -185,12 +185,8 @@ BENCHMARK(BM_MetrocabLaunchToFirstFrame)
 // Frames per second of the game itself, window and all: 601 frames minus 1 frame, so
 // that starting and ending cancel out. Argument as above.
 void BM_MetrocabFramesPerSecond(benchmark::State& state) {
-    if (!Ready(state)) return;
-    const std::string exe = Metrocab();
-    if (exe.empty()) {
-        state.SkipWithError("metrocab is not built next to bench-render");
-        return;
-    }
+    const std::string exe = Metrocab(state);
+    if (exe.empty()) return;
     constexpr int kFrames = 600;
     double fps = 0;
     for (auto _ : state) {
