@@ -1,9 +1,11 @@
 #pragma once
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace metro {
@@ -57,6 +59,25 @@ public:
         if (*v == "no") return false;
         Fail("option " + std::string(option) + " expects yes or no, got '" + *v + "'");
         return std::nullopt;
+    }
+    // "KEY=WHOLE_NUMBER" (a 32-bit number after the last '='), as the preference seeds take it.
+    std::optional<std::pair<std::string, int>> KeyInteger(std::string_view option) {
+        auto v = Value(option);
+        if (!v) return std::nullopt;
+        const auto eq = v->rfind('=');
+        long long n = 0;
+        bool ok = eq != std::string::npos && eq > 0 && eq + 1 < v->size();
+        if (ok) {
+            const char* first = v->data() + eq + 1;
+            const char* last = v->data() + v->size();
+            auto [p, ec] = std::from_chars(first, last, n);
+            ok = ec == std::errc() && p == last && n >= INT32_MIN && n <= INT32_MAX;
+        }
+        if (!ok) {
+            Fail("option " + std::string(option) + " expects KEY=WHOLE_NUMBER, got '" + *v + "'");
+            return std::nullopt;
+        }
+        return std::pair<std::string, int>(v->substr(0, eq), int(n));
     }
     void Fail(std::string message) {
         if (error_.empty()) error_ = std::move(message);

@@ -1,5 +1,7 @@
 #include "app/MetrocabOptions.h"
 
+#include <charconv>
+
 #include "app/CommandLine.h"
 
 namespace metro {
@@ -18,6 +20,14 @@ const char* MetrocabUsage() {
            "  --line N              straight into a free ride on line N; implies --scene Game\n"
            "  --screenshot FILE     render --frames frames (default 1), write a PNG and exit\n"
            "  --frames N            run N frames and exit\n"
+           "  --view N|station      start the ride's camera at viewpoint N (0 the driver's seat,\n"
+           "                        1 in front of the train, 2 above it) or on the platform of\n"
+           "                        the station the ride starts at or comes to first; the CAMERA\n"
+           "                        button goes on from there\n"
+           "  --pref KEY=VALUE      set a saved value before the game reads it (a whole number);\n"
+           "                        repeatable. A save without gold is a new player's, so e.g.\n"
+           "                        --pref gold=100 --pref \"first time=0\" skips the "
+           "introduction\n"
            "  --authoring           start in the authoring view (debug lines; F1 toggles)\n"
            "  --list-scenes         print the scenes this build has and exit\n"
            "  --check-not-blank FILE\n"
@@ -65,6 +75,22 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             NonEmpty(cl, a, "a file name", o.screenshot);
         } else if (a == "--frames") {
             if (auto v = cl.Integer(a, 1, 1000000)) o.frames = int(*v);
+        } else if (a == "--view") {
+            if (auto v = cl.Value(a)) {
+                if (*v == "station") {
+                    o.view = MetrocabOptions::kStationView;
+                } else {
+                    int n = -1;
+                    auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+                    if (ec == std::errc() && p == v->data() + v->size() && n >= 0 && n <= 99)
+                        o.view = n;
+                    else
+                        cl.Fail("option --view expects a viewpoint number or 'station', got '" +
+                                *v + "'");
+                }
+            }
+        } else if (a == "--pref") {
+            if (auto kv = cl.KeyInteger(a)) o.prefs.push_back(std::move(*kv));
         } else if (a == "--authoring") {
             o.authoring = true;
         } else if (a == "--list-scenes") {
@@ -81,6 +107,10 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
         } else if ((o.level > 0 || o.line > 0) && !o.scene.empty() && o.scene != "Game") {
             cl.Fail(std::string(o.level > 0 ? "--level" : "--line") +
                     " starts a ride: it goes with --scene Game, not '" + o.scene + "'");
+        } else if (o.view != MetrocabOptions::kRideView && o.StartScene() != "Game") {
+            cl.Fail(
+                "--view chooses the ride's camera: it goes with --level, --line or --scene "
+                "Game");
         } else if (o.fullscreen && !o.screenshot.empty()) {
             cl.Fail("--screenshot draws offscreen at --width x --height; leave out --fullscreen");
         }

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace metro {
 
@@ -16,6 +18,14 @@ struct MetrocabOptions {
     std::string screenshot;  // write a PNG after `frames` frames and exit
     int frames = 0;          // run this many frames and exit (0: until the window closes)
     bool authoring = false;
+    // The ride's camera at the start: kRideView leaves it to the ride (the cab), 0.. picks
+    // that viewpoint of the ride, kStationView looks from the platform of the station where
+    // the ride starts, or of the first station ahead.
+    static constexpr int kRideView = -1;
+    static constexpr int kStationView = -2;
+    int view = kRideView;
+    // Preference values written to the store before the game reads it (--pref KEY=VALUE).
+    std::vector<std::pair<std::string, int>> prefs;
     bool listScenes = false;
     std::string checkNotBlank;  // a PNG to check instead of running
 

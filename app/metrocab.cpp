@@ -13,6 +13,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/Scenes.h"
 #include "content/services/ServicesContent.h"
+#include "content/stations/StartViewpoint.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
@@ -23,6 +24,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "rules/StaticData.h"
@@ -90,6 +92,7 @@ int Run(const metro::MetrocabOptions& o) {
         return 3;
     }
     InstallDesktopPlatform(o);
+    for (const auto& [key, value] : o.prefs) eng::PlayerPrefs::SetInt(key, value);
     if (o.level > 0 || o.line > 0) {
         // Straight into a ride: progress comes from the store, the ride from the options.
         metro::StaticData::Reset();
@@ -132,6 +135,26 @@ int Run(const metro::MetrocabOptions& o) {
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
     eng::SceneManager::LoadSceneImmediate(scene);
+    if (o.view != metro::MetrocabOptions::kRideView) {
+        const int viewpoints = metro::content::StartViewpoint::ViewpointCount();
+        if (viewpoints == 0) {
+            std::fprintf(stderr, "metrocab: option --view needs a ride, and this scene has none\n");
+            return 2;
+        }
+        if (o.view >= viewpoints) {
+            std::fprintf(stderr,
+                         "metrocab: option --view expects a viewpoint from 0 to %d or 'station', "
+                         "got '%d' (try --help)\n",
+                         viewpoints - 1, o.view);
+            return 2;
+        }
+        eng::GameObject::Create("StartViewpoint")
+            .AddComponent<metro::content::StartViewpoint>([&](metro::content::StartViewpoint& v) {
+                v.view = o.view == metro::MetrocabOptions::kStationView
+                             ? metro::content::StartViewpoint::kStation
+                             : o.view;
+            });
+    }
     int status = 0;
     if (o.frames > 0) {
         for (int i = 0; i < o.frames && !session.shouldClose(); ++i) session.StepAndRender(runtime);

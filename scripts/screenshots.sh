@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds metrocab (optimised) and, under Xvfb with Mesa's software OpenGL, runs the tests
 # that need a display and takes the screenshots: the renderer check scene, a ride on line 1
-# and the menu (each once the build has that scene). Fails if a screenshot is blank.
+# as a first-time player sees it (with the introduction), the same ride for a player who
+# has done the introduction (the cab and the tunnel), the first station's platform with its
+# name and waiting passengers, and the menu (each once the build has that scene). Fails if a
+# screenshot is blank.
 # Pictures go to build/shots/.
 # Usage: scripts/screenshots.sh [--no-build]
 set -euo pipefail
@@ -37,13 +40,25 @@ shoot() {  # shoot NAME ARGS...: a 1280x720 picture after 10 frames, checked for
   local name=$1
   shift
   echo "== $name"
-  xvfb "$bin" --screenshot "$shots/$name.png" --frames 10 "$@"
+  xvfb "$bin" --screenshot "$shots/$name.png" --frames 10 "$@" || return
   "$bin" --check-not-blank "$shots/$name.png"
 }
 
 shoot check --scene RenderCheck
 if has_scene Game; then
-  shoot ride --scene Game --line 1
+  # Each ride gets a fresh save, so that no player's progress changes the picture or is
+  # changed by it. A player past the introduction has a seeded one (a store without gold
+  # counts as a new player's).
+  ride() {
+    local save status=0
+    save=$(mktemp -d)
+    shoot "$@" --save "$save" || status=$?
+    rm -rf "$save"
+    return "$status"
+  }
+  ride ride --scene Game --line 1
+  ride ride-cab --scene Game --line 1 --pref gold=100 --pref "first time=0"
+  ride station --scene Game --line 1 --view station --pref gold=100 --pref "first time=0"
 else
   echo "== ride: skipped (this build has no Game scene)"
 fi

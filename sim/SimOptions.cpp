@@ -66,21 +66,7 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
         } else if (a == "--data") {
             if (auto v = cl.Value(a)) o.dataDir = *v;
         } else if (a == "--pref") {
-            if (auto v = cl.Value(a)) {
-                auto eq = v->rfind('=');
-                long long n = 0;
-                bool ok = eq != std::string::npos && eq > 0;
-                if (ok) {
-                    std::string num = v->substr(eq + 1);
-                    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), n);
-                    ok = ec == std::errc() && p == num.data() + num.size() && !num.empty() &&
-                         n >= INT32_MIN && n <= INT32_MAX;
-                }
-                if (ok)
-                    o.prefs.emplace_back(v->substr(0, eq), int(n));
-                else
-                    cl.Fail("option --pref expects KEY=WHOLE_NUMBER, got '" + *v + "'");
-            }
+            if (auto kv = cl.KeyInteger(a)) o.prefs.push_back(std::move(*kv));
         } else if (a == "--stop-offset") {
             if (auto v = cl.Real(a, -1000.0, 1000.0)) o.stopOffset = *v;
         } else if (a == "--skip-stops") {

@@ -34,11 +34,21 @@ void Bogie(PartMesh& m, float z) {
         for (float x : {-0.75f, 0.75f}) m.Cylinder({x, 0.43f, z + dz}, axle, 0.43f, 0.12f, dark);
 }
 
-// A driver's cab end: the end wall with its windscreen and a livery band. `outward` is +1
-// at the front of the car, -1 at its rear.
+// A driver's cab end: the end wall round the windscreen and a livery band. `outward` is +1
+// at the front of the car, -1 at its rear. The windscreen is an opening the driver looks out
+// through; its tinted glass is a pane facing out only, so it shows from outside and is clear
+// from the seat.
 void CabEnd(PartMesh& m, float z, float outward, Color livery) {
-    m.Span({-half, floor_y - 0.55f, z}, {half, roof_y, z - outward * 0.12f}, Color::Hex(0xd0d3d8));
-    m.Span({-1.05f, 2.25f, z + outward * 0.01f}, {1.05f, 3.3f, z + outward * 0.03f}, glass);
+    const Color face = Color::Hex(0xd0d3d8);
+    const float inside = z - outward * 0.12f;
+    // The glass's lower edge is low enough that from the seat the wall below it stays
+    // behind the cab's dashboard.
+    const float gx = 1.05f, gy0 = 2.0f, gy1 = 3.3f;
+    m.Span({-half, floor_y - 0.55f, z}, {half, gy0, inside}, face);
+    m.Span({-half, gy1, z}, {half, roof_y, inside}, face);
+    for (float sx : {-1.0f, 1.0f}) m.Span({sx * half, gy0, z}, {sx * gx, gy1, inside}, face);
+    m.Pane({0, (gy0 + gy1) * 0.5f, z + outward * 0.01f}, {2 * gx, gy1 - gy0},
+           outward > 0 ? 180.0f : 0.0f, glass);
     m.Span({-half, 1.25f, z + outward * 0.01f}, {half, 1.42f, z + outward * 0.03f}, livery);
 }
 

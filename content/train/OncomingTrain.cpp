@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/train/CarBodyMesh.h"
+#include "content/train/ParkedTrainHider.h"
 #include "content/train/PartMesh.h"
 #include "content/train/TrainGeometry.h"
 
@@ -12,6 +13,7 @@ eng::GameObject& BuildOncomingTrain(eng::Transform* parent) {
     using G = TrainGeometry;
     constexpr int cars = 4;
     eng::GameObject& root = eng::GameObject::Create("OncomingTrain", parent);
+    eng::GameObject& cars_go = eng::GameObject::Create("Cars", &root.transform());
 
     PartMesh body("oncoming_train");
     for (int i = 0; i < cars; ++i) {
@@ -22,18 +24,19 @@ eng::GameObject& BuildOncomingTrain(eng::Transform* parent) {
         style.leaves_in_mesh = true;
         CarBodyMesh::Append(body, style, -G::coupling_pitch * float(i));
     }
-    PartMesh::Attach(root, body.mesh(), std::make_shared<eng::Material>("oncoming_paint"));
+    PartMesh::Attach(cars_go, body.mesh(), std::make_shared<eng::Material>("oncoming_paint"));
 
     const float front = -G::end_gap;
     const float rear = -G::coupling_pitch * float(cars) + G::end_gap;
     auto lamps = [&](const char* name, float z, float outward, eng::Color glow) {
         auto material = std::make_shared<eng::Material>(name);
         material->SetEmissionColor(glow);
-        PartMesh::Attach(eng::GameObject::Create(name, &root.transform()),
+        PartMesh::Attach(eng::GameObject::Create(name, &cars_go.transform()),
                          CarBodyMesh::LampPair(z, outward), material);
     };
     lamps("Headlights", front, 1.0f, CarBodyMesh::headlight_glow);
     lamps("TailLights", rear, -1.0f, CarBodyMesh::taillight_glow);
+    root.AddComponent<ParkedTrainHider>().cars = cars_go;
     return root;
 }
 

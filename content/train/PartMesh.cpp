@@ -21,6 +21,13 @@ PartMesh& PartMesh::Span(eng::Vector3 from, eng::Vector3 to, eng::Color color) {
     return Box((from + to) * 0.5f, size, color);
 }
 
+PartMesh& PartMesh::Pane(eng::Vector3 centre, eng::Vector2 size, float yaw, eng::Color color) {
+    eng::MeshBuilder::Append(
+        *mesh_, eng::MeshBuilder::Quad(size, color),
+        eng::Matrix4x4::TRS(centre, eng::Quaternion::Euler(0, yaw, 0), eng::Vector3::one()));
+    return *this;
+}
+
 PartMesh& PartMesh::Cylinder(eng::Vector3 centre, eng::Quaternion rotation, float radius,
                              float height, eng::Color color, int segments) {
     eng::MeshBuilder::Append(*mesh_,

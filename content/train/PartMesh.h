@@ -4,6 +4,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/gfx/Material.h"
 #include "engine/physics/Mesh.h"
@@ -20,6 +21,9 @@ public:
     PartMesh& Box(eng::Vector3 centre, eng::Vector3 size, eng::Color color);
     // A box given by two opposite corners.
     PartMesh& Span(eng::Vector3 from, eng::Vector3 to, eng::Color color);
+    // A rectangle of `size` centred on `centre`, turned by `yaw` degrees about Y; at yaw 0 it
+    // faces -Z. It has that one face only, so from behind it is not there at all.
+    PartMesh& Pane(eng::Vector3 centre, eng::Vector2 size, float yaw, eng::Color color);
     // A cylinder around its local Y axis, turned by `rotation`, centred on `centre`.
     PartMesh& Cylinder(eng::Vector3 centre, eng::Quaternion rotation, float radius, float height,
                        eng::Color color, int segments = 12);

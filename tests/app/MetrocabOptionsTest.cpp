@@ -55,6 +55,30 @@ TEST(MetrocabOptionsTest, OptionsSetWhatTheySay) {
         EXPECT_EQ(p.line, s.line);
         EXPECT_EQ(p.frames, s.frames);
     }
+    // The ride's starting camera and the seeded preferences.
+    struct View {
+        std::vector<std::string> args;
+        int view;
+    } views[] = {
+        {{"--line", "1"}, MetrocabOptions::kRideView},
+        {{"--line", "1", "--view", "0"}, 0},
+        {{"--level", "4", "--view", "2"}, 2},
+        {{"--scene", "Game", "--view", "station"}, MetrocabOptions::kStationView},
+    };
+    for (const View& v : views) {
+        MetrocabOptions p;
+        ASSERT_EQ(Parse(v.args, p, error), MetrocabParse::Run) << error;
+        EXPECT_EQ(p.view, v.view);
+    }
+    MetrocabOptions seeded;
+    ASSERT_EQ(
+        Parse({"--pref", "first time=0", "--pref", "gold=-5", "--pref", "a=b=7"}, seeded, error),
+        MetrocabParse::Run)
+        << error;
+    const std::vector<std::pair<std::string, int>> prefs{
+        {"first time", 0}, {"gold", -5}, {"a=b", 7}};
+    EXPECT_EQ(seeded.prefs, prefs);
+
     EXPECT_EQ(Parse({"--list-scenes"}, o, error), MetrocabParse::Run);
     EXPECT_TRUE(o.listScenes);
     EXPECT_EQ(Parse({"--frames", "1", "--help"}, o, error), MetrocabParse::Help);
@@ -75,6 +99,16 @@ TEST(MetrocabOptionsTest, BadArgumentsAreOneClearLine) {
         {{"--scene", "RenderCheck", "--level", "2"}, "--level starts a ride"},
         {{"--scene", ""}, "--scene needs a scene name"},
         {{"--screenshot", "a.png", "--fullscreen"}, "leave out --fullscreen"},
+        {{"--line", "1", "--view", "front"}, "--view expects a viewpoint number or 'station'"},
+        {{"--line", "1", "--view", "-1"}, "got '-1'"},
+        {{"--line", "1", "--view", ""}, "got ''"},
+        {{"--view", "1"}, "--view chooses the ride's camera"},
+        {{"--scene", "Menu", "--view", "station"}, "--view chooses the ride's camera"},
+        {{"--pref", "gold"}, "--pref expects KEY=WHOLE_NUMBER, got 'gold'"},
+        {{"--pref", "=5"}, "--pref expects KEY=WHOLE_NUMBER"},
+        {{"--pref", "gold="}, "--pref expects KEY=WHOLE_NUMBER"},
+        {{"--pref", "gold=1e3"}, "--pref expects KEY=WHOLE_NUMBER"},
+        {{"--pref", "gold=9999999999"}, "--pref expects KEY=WHOLE_NUMBER"},
     };
     for (const Bad& b : bad) {
         MetrocabOptions o;

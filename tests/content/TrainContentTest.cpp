@@ -143,11 +143,43 @@ TEST(TrainContent, OncomingTrainTrailsBehindItsOrigin) {
     Runtime runtime;
     GameObject& train = metro::content::BuildOncomingTrain(nullptr);
     EXPECT_EQ(train.name(), "OncomingTrain");
-    const MeshFilter* f = train.GetComponent<MeshFilter>();
+    const Transform* cars = train.transform().Find("Cars");
+    ASSERT_NE(cars, nullptr);
+    const MeshFilter* f = cars->gameObject().GetComponent<MeshFilter>();
     ASSERT_TRUE(f && f->sharedMesh());
     const Bounds& b = f->sharedMesh()->bounds();
     EXPECT_LE(b.max().z, 0.01f);
     EXPECT_NEAR(b.min().z, -4 * G::coupling_pitch + G::end_gap, 0.2f);
     EXPECT_NEAR(b.max().x, G::body_width * 0.5f, 0.1f);
     EXPECT_EQ(train.GetComponentInChildren<Train>(), nullptr);
+}
+
+// The ride parks the oncoming train at the origin, where the line starts: it must not stand
+// there in view, and it must show again whenever it runs, also when it runs through the
+// origin's neighbourhood.
+TEST(TrainContent, OncomingTrainShowsOnlyWhileItIsAwayFromItsParkingPlace) {
+    Runtime runtime;
+    GameObject& train = metro::content::BuildOncomingTrain(nullptr);
+    GameObject& cars = train.transform().Find("Cars")->gameObject();
+    GameObject& node = GameObject::Create("node");
+    node.transform().SetPosition({0, 0, 600});
+    struct Step {
+        const char* what;
+        Transform* parent;
+        Vector3 local;
+        bool shown;
+    } steps[] = {
+        {"parked at the start", nullptr, {0, 0, 0}, false},
+        {"sent off on a node's track", &node.transform(), {-2, 0, 10}, true},
+        {"running on", &node.transform(), {-2, 0, 300}, true},
+        {"a hair from the origin is not parked", nullptr, {0, 0, 0.05f}, true},
+        {"parked again after its run", &node.transform(), {0, 0, -600}, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        train.transform().SetParent(s.parent, false);
+        train.transform().SetLocalPosition(s.local);
+        runtime.Step();
+        EXPECT_EQ(cars.activeSelf(), s.shown);
+    }
 }
