@@ -1,11 +1,16 @@
 #include "menu/LineButton.h"
 
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "rules/StaticData.h"
 
 namespace metro {
 
 void LineButton::OnEnable() {
-    if (eng::Image* i = img.get()) i->SetSprite(id > StaticData::LastLine ? close : open);
+    const bool opened = id <= StaticData::LastLine;
+    if (eng::Image* i = img.get()) i->SetSprite(opened ? open : close);
+    // The keyboard starts a page of lines on its first open line.
+    if (eng::Button* b = GetComponent<eng::Button>()) b->SetFirstOnScreen(opened);
 }
 
 }  // namespace metro

@@ -9,6 +9,7 @@
 namespace metro {
 
 // One button of the free ride's line list; its picture shows whether the line is open.
+// Open lines are where the keyboard starts on their page.
 class LineButton : public eng::Behaviour {
 public:
     int id = 0;  // the line (1-based)

@@ -39,6 +39,10 @@ void MenuController::Awake() {
                           " open levels");
     for (int i = 0; i < open; ++i)
         if (LevelButton* b = level_buttons[std::size_t(i)].get()) b->Open();
+    // The keyboard starts the level grid on the newest open level.
+    if (open > 0)
+        if (LevelButton* newest = level_buttons[std::size_t(open - 1)].get())
+            if (eng::Button* b = newest->button.get()) b->SetFirstOnScreen(true);
 }
 
 void MenuController::LoadLevel(LevelButton* sender) {

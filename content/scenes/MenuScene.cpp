@@ -15,6 +15,7 @@
 #include "menu/AchivView.h"
 #include "menu/LevelButton.h"
 #include "menu/LineButton.h"
+#include "menu/MenuBackKey.h"
 #include "menu/MenuController.h"
 #include "menu/UpgradeItem.h"
 #include "rules/StaticData.h"
@@ -73,8 +74,9 @@ eng::Button& SwitchButton(std::string_view name, Transform& parent, Vector2 anch
         color);
 }
 
-void BackButton(Transform& panel, GameObject& to) {
-    SwitchButton("Back", panel, {0, 1}, {24, -24}, {160, 64}, "BACK", panel.gameObject(), to);
+eng::Button& BackButton(Transform& panel, GameObject& to) {
+    return SwitchButton("Back", panel, {0, 1}, {24, -24}, {160, 64}, "BACK", panel.gameObject(),
+                        to);
 }
 
 // Where the services' settings are: with the line data the game was started with.
@@ -124,7 +126,9 @@ void BuildMenuScene(eng::Scene&) {
     BuildAdsManager();
     eng::RectTransform& canvas_rect = eng::RectTransform::Create("Menu");
     canvas_rect.gameObject().SetLayer(5);
-    canvas_rect.gameObject().AddComponent<eng::Canvas>();
+    // Laid out for 1280 × 720; wider or taller screens add room at the sides or top and bottom.
+    canvas_rect.gameObject().AddComponent<eng::Canvas>().SetScreenMatchMode(
+        eng::Canvas::ScreenMatchMode::Expand);
     Transform& canvas = canvas_rect.transform();
     ui::Fill(ui::Stretch("Background", canvas), kBackground).SetRaycastTarget(false);
 
@@ -147,14 +151,16 @@ void BuildMenuScene(eng::Scene&) {
     ui::Label(ui::Box("Logo", st, {0.5f, 1}, {0, -90}, {1000, 120}), "METRO CAB", 96, kGold);
     ui::Label(ui::Box("Subtitle", st, {0.5f, 1}, {0, -200}, {1000, 50}), "DRIVE THE UNDERGROUND",
               30, kText);
-    SwitchButton("Play", st, {0.5f, 0.5f}, {0, 0}, {360, 84}, "PLAY", start.gameObject(),
-                 mode.gameObject(), kAccent);
-    SwitchButton("Shop", st, {0.5f, 0.5f}, {-190, -110}, {340, 72}, "SHOP", start.gameObject(),
+    // One column, clear of the cross-promotion banner at the bottom.
+    SwitchButton("Play", st, {0.5f, 0.5f}, {0, 70}, {440, 100}, "PLAY", start.gameObject(),
+                 mode.gameObject(), kAccent)
+        .SetFirstOnScreen(true);
+    SwitchButton("Shop", st, {0.5f, 0.5f}, {0, -30}, {400, 70}, "SHOP", start.gameObject(),
                  shop.gameObject());
-    SwitchButton("ShowAchievements", st, {0.5f, 0.5f}, {190, -110}, {340, 72}, "ACHIEVEMENTS",
+    SwitchButton("ShowAchievements", st, {0.5f, 0.5f}, {0, -110}, {400, 70}, "ACHIEVEMENTS",
                  start.gameObject(), achievements.gameObject());
     eng::Button& free_games =
-        TextButton("FreeGames", st, {0.5f, 0.5f}, {0, -200}, {340, 64}, "FREE GAMES", [] {});
+        TextButton("FreeGames", st, {0, 0}, {24, 24}, {240, 64}, "FREE GAMES", [] {});
     // The services: the share and privacy buttons at the upper right, the cross-promotion
     // banner at the bottom (shown once a promotion has loaded).
     const ServicesSettings services = LoadServicesSettings(ServicesDataDir());
@@ -164,14 +170,17 @@ void BuildMenuScene(eng::Scene&) {
     // --- Mode choice.
     Transform& mt = mode.transform();
     SwitchButton("Missions", mt, {0.5f, 0.5f}, {-220, 0}, {380, 120}, "MISSIONS", mode.gameObject(),
-                 level.gameObject(), kAccent);
+                 level.gameObject(), kAccent)
+        .SetFirstOnScreen(true);
     SwitchButton("FreeRide", mt, {0.5f, 0.5f}, {220, 0}, {380, 120}, "FREE RIDE", mode.gameObject(),
                  line.gameObject(), kAccent);
-    BackButton(mt, start.gameObject());
+    // Escape presses the back button of the panel shown (a popup's close button first).
+    std::vector<Ref<eng::Button>> back_buttons;
+    back_buttons.emplace_back(&BackButton(mt, start.gameObject()));
 
     // --- The level grid: ten buttons in two rows; a button's level is its place in the grid.
     Transform& lt = level.transform();
-    BackButton(lt, mode.gameObject());
+    back_buttons.emplace_back(&BackButton(lt, mode.gameObject()));
     eng::RectTransform& grid = ui::Box("Grid", lt, {0.5f, 0.5f}, {0, -20}, {5 * 170, 2 * 170});
     std::vector<Ref<LevelButton>> level_buttons;
     for (int i = 0; i < StaticData::kLevels; ++i) {
@@ -198,7 +207,7 @@ void BuildMenuScene(eng::Scene&) {
 
     // --- The line list, a few lines a page, with the arrows and the warning.
     Transform& nt = line.transform();
-    BackButton(nt, mode.gameObject());
+    back_buttons.emplace_back(&BackButton(nt, mode.gameObject()));
     const int lines =
         GameData::Loaded() ? int(GameData::Catalogue()->Lines.size()) : StaticData::kLines;
     std::vector<Ref<GameObject>> pages;
@@ -244,21 +253,28 @@ void BuildMenuScene(eng::Scene&) {
         if (MenuController* m = menu->get(); m && n) m->NextLines(n.get());
         if (p) p->SetInteractable(true);
     });
-    eng::RectTransform& warning = ui::Box("Warning", nt, {0.5f, 0.5f}, {0, 0}, {760, 260});
-    ui::Fill(warning, Color(0.3f, 0.08f, 0.06f, 0.97f));
+    // The warning is modal: a shade over the whole panel keeps taps and keys off the lines.
+    eng::RectTransform& warning = ui::Stretch("Warning", nt);
+    ui::Fill(warning, Color(0, 0, 0, 0.6f));
+    eng::RectTransform& warning_box =
+        ui::Box("Box", warning.transform(), {0.5f, 0.5f}, {0, 0}, {760, 260});
+    ui::Fill(warning_box, Color(0.3f, 0.08f, 0.06f, 0.97f));
     ui::Label(
-        ui::Box("Text", warning.transform(), {0.5f, 1}, {0, -20}, {700, 130}),
+        ui::Box("Text", warning_box.transform(), {0.5f, 1}, {0, -20}, {700, 130}),
         "THIS LINE IS NOT OPEN YET.\nDRIVE TO THE END OF THE NEWEST LINE TO OPEN THE NEXT ONE.", 28,
         kText, eng::TextAnchor::MiddleCenter);
-    TextButton("Close", warning.transform(), {0.5f, 0}, {0, 20}, {200, 64}, "OK",
-               [w = Ref<GameObject>(&warning.gameObject())] {
-                   if (w) w->SetActive(false);
-               });
+    eng::Button& close_warning =
+        TextButton("Close", warning_box.transform(), {0.5f, 0}, {0, 20}, {200, 64}, "OK",
+                   [w = Ref<GameObject>(&warning.gameObject())] {
+                       if (w) w->SetActive(false);
+                   });
+    close_warning.SetFirstOnScreen(true);
+    back_buttons.insert(back_buttons.begin(), &close_warning);
     warning.gameObject().SetActive(false);
 
     // --- The shop: one row per upgrade track, and the coins above them.
     Transform& ut = shop.transform();
-    BackButton(ut, start.gameObject());
+    back_buttons.emplace_back(&BackButton(ut, start.gameObject()));
     eng::RectTransform& purse = ui::Box("Purse", ut, {1, 1}, {-30, -30}, {260, 70});
     ui::Fill(ui::Box("Coin", purse.transform(), {0, 0.5f}, {0, 0}, {56, 56}), Color::white(),
              RulesSprites::Coin())
@@ -293,6 +309,7 @@ void BuildMenuScene(eng::Scene&) {
             it.buy_button = &buy.gameObject();
             it.money = &money;
         });
+        buy.SetFirstOnScreen(true);
         buy.onClick.AddListener([r = Ref<UpgradeItem>(&item)] {
             if (r) r->BuyClick();
         });
@@ -300,7 +317,7 @@ void BuildMenuScene(eng::Scene&) {
 
     // --- The achievements screen: a row per achievement, and a layout for each count.
     Transform& at = achievements.transform();
-    BackButton(at, start.gameObject());
+    back_buttons.emplace_back(&BackButton(at, start.gameObject()));
     constexpr float kRowGap = 104.0f;
     std::vector<Ref<eng::RectTransform>> layouts;
     for (int k = 1; k <= 5; ++k) {
@@ -356,6 +373,8 @@ void BuildMenuScene(eng::Scene&) {
         m.line_id = 0;
     });
     *menu = &mc;
+    controller_go.AddComponent<MenuBackKey>(
+        [&](MenuBackKey& k) { k.buttons = std::move(back_buttons); });
     free_games.onClick.AddListener([m = Ref<MenuController>(&mc)] {
         if (m) m->FreeGames();
     });

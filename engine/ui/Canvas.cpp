@@ -29,9 +29,10 @@ float Canvas::scaleFactor() const {
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
     // Averaging in log space keeps the result the same whichever ratio is the larger:
     // twice as wide and half as high scales by 1 at a match of 0.5.
-    const float logWidth = std::log2(float(Screen::width()) / referenceResolution_.x);
-    const float logHeight = std::log2(float(Screen::height()) / referenceResolution_.y);
-    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, match_));
+    const float widthRatio = float(Screen::width()) / referenceResolution_.x;
+    const float heightRatio = float(Screen::height()) / referenceResolution_.y;
+    if (screenMatch_ == ScreenMatchMode::Expand) return std::min(widthRatio, heightRatio);
+    return std::exp2(Mathf::LerpUnclamped(std::log2(widthRatio), std::log2(heightRatio), match_));
 }
 
 Vector2 Canvas::size() const {

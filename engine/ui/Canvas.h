@@ -14,17 +14,22 @@ class Graphic;
 //
 // Scale with screen size: layout happens in canvas units on a canvas of the reference size,
 // scaled to the screen by the log-average of the width and height ratios weighted by
-// matchWidthOrHeight (0 follows the width, 1 the height).
+// matchWidthOrHeight (0 follows the width, 1 the height), or, in Expand, by the smaller of
+// the two ratios, so that the canvas is never smaller than the reference size either way
+// (menus laid out for 1280×720 keep all of it and gain room on wider or taller screens).
 class Canvas final : public Behaviour {
 public:
     enum class RenderMode { ScreenSpaceOverlay };
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
     RenderMode renderMode() const { return RenderMode::ScreenSpaceOverlay; }
     ScaleMode scaleMode() const { return scaleMode_; }
     void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
     Vector2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(Vector2 r);
+    ScreenMatchMode screenMatchMode() const { return screenMatch_; }
+    void SetScreenMatchMode(ScreenMatchMode mode) { screenMatch_ = mode; }
     float matchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float match);
     // The factor used in constant pixel size mode (1 unless set).
@@ -57,6 +62,7 @@ public:
 
 private:
     ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatch_ = ScreenMatchMode::MatchWidthOrHeight;
     Vector2 referenceResolution_{1280.0f, 720.0f};
     float match_ = 0.5f;
     float constantScale_ = 1.0f;

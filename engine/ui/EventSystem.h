@@ -6,7 +6,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Runtime.h"
+#include "engine/ui/FocusFrame.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/Rect.h"
 
 namespace eng {
 
@@ -22,6 +24,22 @@ class Selectable;
 // top-most raycast target under it (canvases by sortingOrder, then reverse drawing order) and
 // to the selectable on that graphic or its nearest ancestor with one; drags go to what it
 // pressed; a release over the same selectable clicks it. A finger on each lever drags each.
+//
+// The keyboard (and a gamepad's d-pad) works the same widgets through a selection. Only a
+// navigable selectable can be selected: interactable, and what a pointer at its centre would
+// press, so a screen or popup in front hides the widgets behind it exactly as it hides them
+// from the mouse. The arrow keys move the selection to the nearest navigable selectable in
+// their direction (by screen-space centres; those in line first, then those within 45°); Tab and
+// Shift+Tab go in reading order, around. With nothing selected, the first of those keys (or Enter)
+// selects the screen's first button (Selectable::firstOnScreen) or else the top-left-most one.
+// Enter, keypad Enter or the gamepad's South button submit the selection (a button clicks). When
+// the selected widget stops being navigable (its screen closed, a popup covers it), the selection
+// moves to the first button of what is on screen now, or clears. A selected slider takes the arrows
+// along its axis. Held arrows repeat.
+//
+// The pointers and the selection meet in two places: a press of any pointer ends the
+// keyboard's selection (its frame goes), and while something is selected the mouse moving
+// onto another navigable selectable takes the selection there. Escape is left to the game.
 class EventSystem final : public Behaviour, public FrameHook {
 public:
     EventSystem() = default;
@@ -37,6 +55,16 @@ public:
     Graphic* Raycast(Vector2 screenPoint);
     // What the pointer pressed and still holds down, or null.
     Selectable* pressedSelectable(int pointerId) const;
+
+    // The keyboard's selection, or null.
+    Selectable* selected() const;
+    // Selects a widget (null clears). It shows as highlighted with the focus frame around it.
+    void SetSelected(Selectable* s);
+    // Whether the keyboard can reach it now: interactable, its centre on the screen, and the
+    // top-most raycast target there belongs to it.
+    bool IsNavigable(const Selectable& s);
+    // The frame drawn around the selection (made on first use), or null before that.
+    FocusFrame* focusFrame() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -63,10 +91,41 @@ private:
     PointerEventData DataOf(const Pointer& p) const;
     void RefreshSelectables();
 
+    // Collects this frame's raycast targets, top-most first, for TopAt.
+    void CollectTargets();
+    Graphic* TopAt(Vector2 screenPoint) const;
+    bool Navigable(const Selectable& s) const;  // against the collected targets
+
+    enum class Nav { None, Left, Right, Up, Down, Next, Previous };
+    // True when a navigation key was handled.
+    bool Navigate();
+    Nav ReadNavigation(bool& submit);
+    // Fills candidates_ with the navigable selectables, in reading order.
+    void CollectCandidates();
+    Selectable* DefaultSelection() const;
+    Selectable* Neighbour(const Selectable& from, Nav direction) const;
+    // Keeps the selection navigable and its frame in place.
+    void KeepSelection(bool mouseMoved);
+
+    struct Candidate {
+        Selectable* selectable;
+        Rect rect;  // screen pixels
+    };
+
     std::array<Pointer, Input::kMaxTouches + 1> pointers_{};
     std::vector<Canvas*> canvases_;
     std::vector<Graphic*> graphics_;
+    std::vector<Graphic*> targets_;  // CollectTargets
+    std::vector<Candidate> candidates_;
     bool hooked_ = false;
+
+    Ref<Selectable> selected_;
+    // The keyboard is in use: screens that open select their first button.
+    bool keyboard_ = false;
+    Nav held_ = Nav::None;  // the arrow held down, for the repeat
+    float heldFor_ = 0.0f;
+    float nextRepeat_ = 0.0f;
+    Ref<FocusFrame> frame_;
 
     static inline Ref<EventSystem> current_;
 };

@@ -35,7 +35,8 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     std::erase(enabled_, this);
-    pressedInside_ = hovered_ = false;
+    pressedInside_ = hovered_ = selected_ = false;
+    submitFrames_ = 0;
     state_ = State::Normal;
     if (Graphic* g = targetGraphic()) g->SetStateTint(Color::white());
 }
@@ -48,9 +49,9 @@ Selectable::~Selectable() {
 void Selectable::RefreshState() {
     if (!IsInteractable())
         state_ = State::Disabled;
-    else if (pressedInside_)
+    else if (pressedInside_ || submitFrames_ > 0)
         state_ = State::Pressed;
-    else if (hovered_)
+    else if (hovered_ || selected_)
         state_ = State::Highlighted;
     else
         state_ = State::Normal;

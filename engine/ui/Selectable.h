@@ -11,8 +11,12 @@ namespace eng {
 
 // A widget that takes pointers: the EventSystem hands it the presses that land on its
 // graphics (or those of its children), the drags and the releases. Its target graphic is
-// tinted by state: normal, highlighted (the mouse is over it), pressed (held down with the
-// pointer over it) and disabled (not interactable, also through a canvas group).
+// tinted by state: normal, highlighted (the mouse is over it, or the keyboard has selected
+// it), pressed (held down with the pointer over it, or just submitted from the keyboard) and
+// disabled (not interactable, also through a canvas group).
+//
+// The keyboard and the gamepad reach it through the EventSystem's selection: a selected
+// widget hears the arrow keys it wants (OnMove) and Enter (OnSubmit).
 class Selectable : public Behaviour {
 public:
     enum class State { Normal, Highlighted, Pressed, Disabled };
@@ -42,6 +46,20 @@ public:
     virtual void OnPointerUp(const PointerEventData&) {}
     // Released over the same selectable it went down on.
     virtual void OnPointerClick(const PointerEventData&) {}
+    // From the EventSystem while selected and interactable.
+    enum class MoveDirection { Left, Right, Up, Down };
+    // An arrow key: true when the widget used it (a slider along its axis), false to let the
+    // selection move on.
+    virtual bool OnMove(MoveDirection) { return false; }
+    // Enter, or the gamepad's South button.
+    virtual void OnSubmit() {}
+
+    // The button the keyboard selects first on the screen it is on (when nothing is selected
+    // yet or the selected widget went away with its screen).
+    bool firstOnScreen() const { return firstOnScreen_; }
+    void SetFirstOnScreen(bool v) { firstOnScreen_ = v; }
+    // Whether the EventSystem's selection is on it.
+    bool IsSelected() const { return selected_; }
 
     Selectable() = default;
     Selectable(const Selectable&) = default;
@@ -60,9 +78,12 @@ private:
     ColorBlock colors_{};
     State state_ = State::Normal;
     bool interactable_ = true;
+    bool firstOnScreen_ = false;
     // Set by the EventSystem each frame.
     bool pressedInside_ = false;
     bool hovered_ = false;
+    bool selected_ = false;
+    int submitFrames_ = 0;  // frames left of the pressed look after a submit
 
     static inline std::vector<Selectable*> enabled_;
 };

@@ -114,6 +114,16 @@ void Slider::DragTo(Vector2 screenPoint) {
     SetNormalizedValue(reversed() ? 1.0f - t : t);
 }
 
+bool Slider::OnMove(MoveDirection d) {
+    const bool alongVertical = d == MoveDirection::Up || d == MoveDirection::Down;
+    if (alongVertical != vertical()) return false;
+    // Towards the end the track grows to: up or right, unless reversed.
+    const bool towardsEnd = d == MoveDirection::Up || d == MoveDirection::Right;
+    const float step = wholeNumbers_ ? 1.0f : (maxValue_ - minValue_) * 0.1f;
+    SetValue(value_ + (towardsEnd != reversed() ? step : -step));
+    return true;
+}
+
 void Slider::OnEnable() {
     Selectable::OnEnable();
     UpdateVisuals();

@@ -11,7 +11,8 @@ namespace eng {
 // parent, else the slider's own). A press on the handle drags it from where it was grabbed;
 // a press elsewhere on the track jumps the value there first. The slider puts the fill
 // rectangle's anchors from the track's start to the value and the handle's anchors at the
-// value.
+// value. Selected from the keyboard, the arrows along its axis step the value by a tenth of
+// the range (by 1 with whole numbers).
 class Slider final : public Selectable {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -42,6 +43,7 @@ public:
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
+    bool OnMove(MoveDirection d) override;
     void OnEnable() override;
 
 private:

@@ -49,6 +49,26 @@ TEST_F(UiLayout, CanvasScalesWithScreenByLogAverageOfWidthAndHeight) {
     EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1.5f);
 }
 
+TEST_F(UiLayout, AnExpandingCanvasNeverGetsSmallerThanItsReference) {
+    canvas.SetScreenMatchMode(Canvas::ScreenMatchMode::Expand);
+    struct Case {
+        int w, h;
+        float width, height;  // the canvas in its units
+    };
+    const Case cases[] = {
+        {1280, 720, 1280, 720},
+        {2340, 1080, 1560, 720},  // wider: all the height, more width
+        {1024, 768, 1280, 960},   // squarer: all the width, more height
+        {640, 360, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        ScreenSize size(c.w, c.h);
+        EXPECT_NEAR(canvas.size().x, c.width, 1e-2f);
+        EXPECT_NEAR(canvas.size().y, c.height, 1e-2f);
+    }
+}
+
 TEST_F(UiLayout, NestedRectsFollowAnchorsPivotsAndTheScreen) {
     // A panel stretched over the canvas with margins left 10, bottom 20, right 30, top 40.
     RectTransform& panel = RectTransform::Create("Panel", &root);

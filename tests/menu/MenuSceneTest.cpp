@@ -16,54 +16,15 @@
 #include "menu/MenuController.h"
 #include "ride/MainController.h"
 #include "ride/RideHooks.h"
+#include "tests/menu/MenuSceneFixture.h"
 #include "tests/menu/MenuTestKit.h"
 
 using namespace metro;
 using metro::testing::FindAny;
 using metro::testing::FindUnder;
 using metro::testing::FreshRun;
+using metro::testing::MenuSceneFixture;
 using metro::testing::Tap;
-
-namespace {
-
-// The real "Menu" scene; "Game" stands in as an empty scene, so that a ride's start shows
-// as the scene being replaced.
-struct MenuSceneFixture : ::testing::Test {
-    eng::Runtime runtime;
-    eng::MemoryPrefsStore* store = nullptr;
-
-    void Open(eng::PrefsStore::Values saved = {}, bool first_entry = true, bool upgrade = false,
-              int level = 0) {
-        store = &FreshRun(std::move(saved));
-        MenuController::first_time_in_menu = first_entry;
-        MenuController::load_upgrade = upgrade;
-        StaticData::CurrentLevel = level;
-        content::RegisterScenes();
-        eng::SceneManager::Register("Game",
-                                    [](eng::Scene&) { eng::GameObject::Create("RideStandIn"); });
-        eng::SceneManager::LoadSceneImmediate("Menu");
-    }
-    void TearDown() override {
-        StaticData::Reset();
-        MenuController::first_time_in_menu = true;
-        MenuController::load_upgrade = false;
-        content::RegisterScenes();
-    }
-    bool Shown(const char* name) { return FindAny(name) && FindAny(name)->activeInHierarchy(); }
-    std::vector<std::string> ShownPanels() {
-        std::vector<std::string> out;
-        for (const char* p :
-             {"Start", "Mode", "Level", "Line", "Upgrades", "Achievements", "Loading"})
-            if (Shown(p)) out.push_back(p);
-        return out;
-    }
-    LevelButton& Level(int n) {
-        return *FindAny("Level" + std::to_string(n))->GetComponent<LevelButton>();
-    }
-    bool RideLoaded() { return eng::SceneManager::GetActiveScene().name() == "Game"; }
-};
-
-}  // namespace
 
 TEST_F(MenuSceneFixture, FirstStartShowsTheTitleWithLevelOneAndLineOneOpen) {
     Open();
