@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "ride/MainController.h"
 #include "rules/game/GameEvents.h"
+#include "sim/Actuator.h"
 #include "stations/Station.h"
 
 namespace metro {
@@ -88,13 +89,13 @@ bool Autopilot::RouteDistance(const MainController& mc, eng::Vector3 point, floa
     return false;
 }
 
-void Autopilot::SetLevers(content::CabControls& cab, float speed, float brake) {
+void Autopilot::SetLevers(content::CabControls& cab, Actuator& hands, float speed, float brake) {
     if (speed != speed_lever_) {
-        if (eng::Slider* s = cab.speed_lever.get()) s->SetValue(speed);
+        hands.MoveLever(cab, Actuator::Lever::Speed, speed);
         speed_lever_ = speed;
     }
     if (brake != brake_lever_) {
-        if (eng::Slider* s = cab.brake_lever.get()) s->SetValue(brake);
+        hands.MoveLever(cab, Actuator::Lever::Brake, brake);
         brake_lever_ = brake;
     }
 }
@@ -156,6 +157,17 @@ float Autopilot::BrakeFor(const MainController& mc, float d, float comfort) cons
     return std::clamp((needed - minus) / bfm - 1.0f, 0.01f, 1.0f);
 }
 
+float Autopilot::Anticipated(const MainController& mc, const content::CabControls& cab,
+                             const Actuator& hands, float d) {
+    const eng::Slider* speed = cab.speed_lever.get();
+    const eng::Slider* brake = cab.brake_lever.get();
+    if (!speed || !brake) return d;
+    const float seconds =
+        hands.LeverSeconds(cab, speed->value(), 0.0f) +
+        hands.LeverSeconds(cab, brake->value(), std::max(brake->value(), kComfort));
+    return d - std::max(mc.move_speed, 0.0f) * seconds;
+}
+
 bool Autopilot::Boarding(const MainController& mc) const {
     const Station* st = mc.station_now.get();
     if (!st) return false;
@@ -170,7 +182,7 @@ bool Autopilot::Boarding(const MainController& mc) const {
     return false;
 }
 
-void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
+void Autopilot::Drive(MainController& mc, content::CabControls& cab, Actuator& hands, double) {
     if (mc.pause) return;
     ++phase_frames_;
     auto enter = [&](Phase p) {
@@ -206,12 +218,13 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
     float d = 0;
     switch (phase_) {
         case Phase::Drive: {
-            SetLevers(cab, over_cap ? 0.0f : cruise, over_cap ? kLimitBrake : 0.0f);
+            SetLevers(cab, hands, over_cap ? 0.0f : cruise, over_cap ? kLimitBrake : 0.0f);
             if (target_ && TargetDistance(mc, float(settings_.stop_offset), d)) {
                 if (d < -kNearStop) {  // long past it: nothing to stop for
                     MarkHandled(mc);
-                } else if (float b = BrakeFor(mc, d, kComfort); b >= 0) {
-                    SetLevers(cab, 0, b);
+                } else if (float b = BrakeFor(mc, Anticipated(mc, cab, hands, d), kComfort);
+                           b >= 0) {
+                    SetLevers(cab, hands, 0, b);
                     enter(Phase::Brake);
                 }
             }
@@ -223,17 +236,17 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
             const float offset = creeping ? 0.0f : float(settings_.stop_offset);
             if (!TargetDistance(mc, offset, d)) d = 0;  // lost sight of it: stop here
             if (creeping) {
-                const float b = BrakeFor(mc, d, kComfort);
-                SetLevers(cab, b >= 0 ? 0 : kCreepSpeed / mc.max_speed, std::max(b, 0.0f));
+                const float b = BrakeFor(mc, Anticipated(mc, cab, hands, d), kComfort);
+                SetLevers(cab, hands, b >= 0 ? 0 : kCreepSpeed / mc.max_speed, std::max(b, 0.0f));
                 if (b >= 0 && mc.move_speed <= 0) enter(Phase::Standing);
             } else {
-                SetLevers(cab, 0, BrakeFor(mc, d, -1));
+                SetLevers(cab, hands, 0, BrakeFor(mc, d, -1));
                 if (mc.move_speed <= 0) enter(Phase::Standing);
             }
             break;
         }
         case Phase::Standing:
-            SetLevers(cab, 0, 1);
+            SetLevers(cab, hands, 0, 1);
             if (mc.stop_on_station) {
                 enter(settings_.doors ? Phase::OpenDoors : Phase::Leave);
             } else if (phase_frames_ >= kStandFrames) {
@@ -250,14 +263,14 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
                 enter(Phase::Boarding);
                 quiet_frames_ = 0;
             } else if (doors && !doors->IsOn() && !doors_moving) {
-                content::CabControls::Press(cab.doors.get());
+                hands.Press(&cab, cab.doors.get());
             }
             break;
         case Phase::Boarding:
             quiet_frames_ = Boarding(mc) ? 0 : quiet_frames_ + 1;
             if ((phase_frames_ >= kBoardingStartFrames && quiet_frames_ >= kBoardingQuietFrames) ||
                 phase_frames_ >= kBoardingMaxFrames) {
-                if (content::CabControls::Press(cab.doors.get())) enter(Phase::CloseDoors);
+                if (hands.Press(&cab, cab.doors.get())) enter(Phase::CloseDoors);
             }
             break;
         case Phase::CloseDoors:
@@ -266,28 +279,30 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, double) {
             break;
         case Phase::Leave:
             MarkHandled(mc);
-            SetLevers(cab, cruise, 0);
+            SetLevers(cab, hands, cruise, 0);
             enter(Phase::Drive);
             break;
         case Phase::Signal:
             // Brake to a stop before the signal and wait there until it lets the train by.
             if (signal == SignalAction::None) {
-                SetLevers(cab, cruise, 0);
+                SetLevers(cab, hands, cruise, 0);
                 enter(Phase::Drive);
             } else if (mc.move_speed <= 0) {
-                SetLevers(cab, 0, 1);
+                SetLevers(cab, hands, 0, 1);
             } else {
-                const float b = BrakeFor(mc, signal_d, signal_braking_ ? -1.0f : kComfort);
+                const float b = signal_braking_
+                                    ? BrakeFor(mc, signal_d, -1.0f)
+                                    : BrakeFor(mc, Anticipated(mc, cab, hands, signal_d), kComfort);
                 signal_braking_ = signal_braking_ || b >= 0;
                 if (b >= 0)
-                    SetLevers(cab, 0, b);
+                    SetLevers(cab, hands, 0, b);
                 else
-                    SetLevers(cab, over_cap ? 0.0f : cruise, over_cap ? kLimitBrake : 0.0f);
+                    SetLevers(cab, hands, over_cap ? 0.0f : cruise, over_cap ? kLimitBrake : 0.0f);
             }
             break;
     }
     if (over_cap && phase_ == Phase::Brake && brake_lever_ < kLimitBrake)
-        SetLevers(cab, 0, kLimitBrake);
+        SetLevers(cab, hands, 0, kLimitBrake);
 }
 
 // ---- Free ride's signal and speed limits ------------------------------------------------

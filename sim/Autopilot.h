@@ -10,13 +10,14 @@ namespace metro {
 
 class Station;
 
-// Drives like a careful player, with the levers and the buttons only: full
-// speed lever (or the cruise speed) between stations, then off the lever and
-// onto the brake so as to come to rest `stop_offset` metres before the stop
-// sign of each station; at the stop it opens the doors, waits for the boarding
-// to end and closes them (when doors are wanted), then drives on. A stop that
-// the game did not count (standing short of the zone) is followed, after 2 s at
-// rest, by a creep up to the sign.
+// Drives like a careful player, with the levers and the buttons only: full speed lever (or
+// the cruise speed) between stations, then off the lever and onto the brake so as to come to
+// rest `stop_offset` metres before the stop sign of each station; at the stop it opens the
+// doors, waits for the boarding to end and closes them (when doors are wanted), then drives
+// on. A stop that the game did not count (standing short of the zone) is followed, after 2 s
+// at rest, by a creep up to the sign. It decides; the player's hands (Actuator) move the
+// levers and press the buttons, on the widgets, with the pointer or with the keys, and it
+// watches the ride to see what came of it.
 class Autopilot : public RideDriver {
 public:
     struct Settings {
@@ -29,7 +30,8 @@ public:
     };
 
     explicit Autopilot(Settings settings) : settings_(settings) {}
-    void Drive(MainController& mc, content::CabControls& cab, double rideSeconds) override;
+    void Drive(MainController& mc, content::CabControls& cab, Actuator& hands,
+               double rideSeconds) override;
 
     // Distance along the route ahead of the head to the point of the track level
     // with `point`, looking at most `limit` metres ahead and not past the line's
@@ -51,13 +53,17 @@ private:
         Signal
     };
 
-    void SetLevers(content::CabControls& cab, float speed, float brake);
+    void SetLevers(content::CabControls& cab, Actuator& hands, float speed, float brake);
     // The next station stop ahead that has not been dealt with; null when none in
     // reach.
     Station* FindTarget(const MainController& mc);
     bool TargetDistance(const MainController& mc, float offset, float& d);
     // Brake lever value that stops the train in `d` metres (-1: keep driving).
     float BrakeFor(const MainController& mc, float d, float comfort) const;
+    // `d` less the way the train still covers while the hands take the speed lever off and
+    // put the brake on (nothing for hands that set the levers at once).
+    static float Anticipated(const MainController& mc, const content::CabControls& cab,
+                             const Actuator& hands, float d);
     void MarkHandled(const MainController& mc);
     bool Handled(const Station* st, bool revers) const;
     bool Boarding(const MainController& mc) const;

@@ -7,7 +7,8 @@
 
 namespace metro {
 
-void ScriptDriver::Drive(MainController& mc, content::CabControls& cab, double rideSeconds) {
+void ScriptDriver::Drive(MainController& mc, content::CabControls& cab, Actuator&,
+                         double rideSeconds) {
     const auto& commands = script_.commands();
     while (next_ < commands.size() && commands[next_].seconds <= rideSeconds + 1e-9)
         Run(commands[next_++], mc, cab);

@@ -28,6 +28,10 @@ const char* SimUsage() {
            "  --obey-signals yes|no, --obey-limits yes|no\n"
            "  --doors yes|no       open the doors at each stop (default: yes in free ride, no in "
            "missions)\n"
+           "  --input I            how levers and buttons are worked, and the tutorial and popups\n"
+           "                       tapped: widgets (default, directly), pointer (mouse presses,\n"
+           "                       drags and taps at the widgets' places on the screen) or keys\n"
+           "                       (the cab's keys); not with --driver script\n"
            "  --help               this text\n";
 }
 
@@ -52,6 +56,17 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
                     o.driver = SimDriver::Idle;
                 else
                     cl.Fail("option --driver expects autopilot, script or idle, got '" + *v + "'");
+            }
+        } else if (a == "--input") {
+            if (auto v = cl.Value(a)) {
+                if (*v == "widgets")
+                    o.input = SimInput::Widgets;
+                else if (*v == "pointer")
+                    o.input = SimInput::Pointer;
+                else if (*v == "keys")
+                    o.input = SimInput::Keys;
+                else
+                    cl.Fail("option --input expects widgets, pointer or keys, got '" + *v + "'");
             }
         } else if (a == "--script") {
             if (auto v = cl.Value(a)) o.scriptFile = *v;
@@ -94,6 +109,8 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
             cl.Fail("choose one of --level, --line and --scene");
         else if (o.driver == SimDriver::Script && o.scriptFile.empty())
             cl.Fail("--driver script needs --script FILE");
+        else if (o.driver == SimDriver::Script && o.input != SimInput::Widgets)
+            cl.Fail("--driver script works the widgets itself; --input needs the autopilot");
     }
     if (!cl.ok()) {
         error = cl.error();

@@ -8,6 +8,9 @@
 namespace metro {
 
 enum class SimDriver { Autopilot, Script, Idle };
+// How the simulated player's decisions reach the game: on the widgets themselves, or through
+// the platform's input as pointer gestures or key presses.
+enum class SimInput { Widgets, Pointer, Keys };
 
 // Everything metrocab-sim can be told on its command line.
 struct SimOptions {
@@ -15,6 +18,7 @@ struct SimOptions {
     int line = 0;       // 1..: a free ride on that line
     std::string scene;  // a registered scene to run instead of a ride (engine checks)
     SimDriver driver = SimDriver::Autopilot;
+    SimInput input = SimInput::Widgets;
     std::string scriptFile;
     std::uint64_t seed = 1;
     double maxSeconds = 1800;

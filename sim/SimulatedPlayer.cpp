@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "ride/MainController.h"
+#include "sim/WidgetActuator.h"
 
 namespace metro {
 
@@ -31,7 +32,10 @@ eng::Button* PopupClose(eng::GameObject& popup) {
 
 }  // namespace
 
-SimulatedPlayer::SimulatedPlayer(std::unique_ptr<RideDriver> driver) : driver_(std::move(driver)) {
+SimulatedPlayer::SimulatedPlayer(std::unique_ptr<RideDriver> driver,
+                                 std::unique_ptr<Actuator> hands)
+    : hands_(hands ? std::move(hands) : std::make_unique<WidgetActuator>()),
+      driver_(std::move(driver)) {
     eng::Runtime::Current().AddFrameHook(this);
 }
 
@@ -57,20 +61,23 @@ bool SimulatedPlayer::TapModal() {
 
 void SimulatedPlayer::OnFrameInput() {
     MainController* mc = MainController::Instance.get();
-    if (!mc) return;
+    if (!mc) {
+        hands_->Work(nullptr);
+        return;
+    }
     if (ride_.get() != mc) {  // a new ride (the scene was loaded again)
         ride_ = mc;
         started_ = false;
         FindScreens();
     }
+    content::CabControls* cab = cab_.get();
     if (eng::GameObject* t = tutorial_.get(); t && t->activeInHierarchy()) {
-        if (++tutorialFrames_ % kTapFrames == 0)
-            content::CabControls::Press(t->GetComponent<eng::Button>());
+        if (++tutorialFrames_ % kTapFrames == 0) hands_->Press(cab, t->GetComponent<eng::Button>());
     } else {
         tutorialFrames_ = 0;
     }
     if (eng::GameObject* p = popup_.get(); p && p->activeInHierarchy()) {
-        if (++popupFrames_ == kTapFrames) content::CabControls::Press(PopupClose(*p));
+        if (++popupFrames_ % kTapFrames == 0) hands_->Press(cab, PopupClose(*p));
     } else {
         popupFrames_ = 0;
     }
@@ -78,11 +85,12 @@ void SimulatedPlayer::OnFrameInput() {
         started_ = true;
         firstFrame_ = eng::Time::frameCount();
     }
-    content::CabControls* cab = cab_.get();
-    if (!cab || !driver_) return;
-    const double seconds =
-        started_ ? double(eng::Time::frameCount() - firstFrame_) * eng::Time::state.step : 0.0;
-    driver_->Drive(*mc, *cab, seconds);
+    if (cab && driver_) {
+        const double seconds =
+            started_ ? double(eng::Time::frameCount() - firstFrame_) * eng::Time::state.step : 0.0;
+        driver_->Drive(*mc, *cab, *hands_, seconds);
+    }
+    hands_->Work(cab);
 }
 
 }  // namespace metro

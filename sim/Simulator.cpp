@@ -12,9 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "ride/MainController.h"
 #include "rules/StaticData.h"
-#include "sim/Autopilot.h"
+#include "sim/KeyActuator.h"
+#include "sim/PointerActuator.h"
 #include "sim/ScriptDriver.h"
 #include "sim/SimulatedPlayer.h"
+#include "sim/WidgetActuator.h"
 #include "track/DefaultDataDir.h"
 
 namespace metro {
@@ -24,7 +26,7 @@ namespace {
 // Drives nothing: the ride stands wherever the levers were left.
 class IdleDriver : public RideDriver {
 public:
-    void Drive(MainController&, content::CabControls&, double) override {}
+    void Drive(MainController&, content::CabControls&, Actuator&, double) override {}
 };
 
 }  // namespace
@@ -92,6 +94,29 @@ bool Simulator::PrepareRide(Outcome& outcome) {
     return true;
 }
 
+std::unique_ptr<Actuator> Simulator::MakeHands(SimInput input) {
+    switch (input) {
+        case SimInput::Pointer:
+            return std::make_unique<PointerActuator>();
+        case SimInput::Keys:
+            return std::make_unique<KeyActuator>();
+        case SimInput::Widgets:
+            break;
+    }
+    return std::make_unique<WidgetActuator>();
+}
+
+Autopilot::Settings Simulator::AutopilotSettings(const SimOptions& o) {
+    Autopilot::Settings s;
+    s.stop_offset = o.stopOffset;
+    s.skip_stops = o.skipStops;
+    s.cruise_kmh = o.cruiseKmh;
+    s.obey_signals = o.obeySignals;
+    s.obey_limits = o.obeyLimits;
+    s.doors = o.doorsGiven ? o.doors : o.line > 0;
+    return s;
+}
+
 Simulator::Outcome Simulator::Run() {
     Outcome outcome;
     const bool ride = options_.scene.empty();
@@ -117,25 +142,16 @@ Simulator::Outcome Simulator::Run() {
             driver = std::make_unique<ScriptDriver>(std::move(script));
             break;
         }
-        case SimDriver::Autopilot: {
-            Autopilot::Settings s;
-            s.stop_offset = options_.stopOffset;
-            s.skip_stops = options_.skipStops;
-            s.cruise_kmh = options_.cruiseKmh;
-            s.obey_signals = options_.obeySignals;
-            s.obey_limits = options_.obeyLimits;
-            // Doors at every stop of a free ride; in a mission only when asked for.
-            s.doors = options_.doorsGiven ? options_.doors : options_.line > 0;
-            driver = std::make_unique<Autopilot>(s);
+        case SimDriver::Autopilot:
+            driver = std::make_unique<Autopilot>(AutopilotSettings(options_));
             break;
-        }
     }
 
     eng::Runtime runtime;
     if (ride && !PrepareRide(outcome)) return outcome;
     eng::Random::InitState(options_.seed);
     eng::Telemetry::SetSink(sink_.get());
-    SimulatedPlayer player(std::move(driver));
+    SimulatedPlayer player(std::move(driver), MakeHands(options_.input));
     eng::SceneManager::LoadSceneImmediate(scene);
     if (sceneReady_) sceneReady_();
 

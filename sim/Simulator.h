@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/platform/Telemetry.h"
+#include "sim/Actuator.h"
+#include "sim/Autopilot.h"
 #include "sim/SimOptions.h"
 
 namespace metro {
@@ -32,6 +34,12 @@ public:
     Simulator& operator=(const Simulator&) = delete;
 
     Outcome Run();
+
+    // The simulated player's hands for the input kind.
+    static std::unique_ptr<Actuator> MakeHands(SimInput input);
+    // The autopilot's settings from the options: doors at every stop of a free ride, in a
+    // mission only when asked for.
+    static Autopilot::Settings AutopilotSettings(const SimOptions& options);
 
     // Called once the scene is built, before its first frame (tests adjust the scene here).
     void SetSceneReady(std::function<void()> ready) { sceneReady_ = std::move(ready); }

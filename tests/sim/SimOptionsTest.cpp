@@ -20,6 +20,7 @@ ParseResult Parse(std::vector<std::string> args, SimOptions& o, std::string& err
 TEST(SimOptions, ReadsTheWholeContract) {
     SimOptions o;
     std::string error;
+    // clang-format off
     ASSERT_EQ(Parse({"--line", "3", "--driver", "script", "--script", "s.txt", "--seed", "42", "--max-seconds",
                      "90.5", "--events", "out.jsonl", "--save", "/tmp/x", "--pref", "gold=500", "--pref",
                      "first time=0", "--stop-offset", "-4", "--skip-stops", "--cruise", "60", "--obey-signals",
@@ -27,6 +28,7 @@ TEST(SimOptions, ReadsTheWholeContract) {
                     o, error),
               ParseResult::Run)
         << error;
+    // clang-format on
     EXPECT_EQ(o.line, 3);
     EXPECT_EQ(o.driver, SimDriver::Script);
     EXPECT_EQ(o.seed, 42u);
@@ -59,6 +61,9 @@ TEST(SimOptions, BadArgumentsNameWhatIsWrong) {
         {{"--line", "1", "--pref", "gold=lots"}, "KEY=WHOLE_NUMBER"},
         {{"--line", "1", "--bogus"}, "unknown argument '--bogus'"},
         {{"--line", "1", "--driver", "script"}, "needs --script"},
+        {{"--line", "1", "--input", "touch"}, "widgets, pointer or keys, got 'touch'"},
+        {{"--line", "1", "--driver", "script", "--script", "s.txt", "--input", "keys"},
+         "--input needs the autopilot"},
     };
     for (const auto& c : cases) {
         SimOptions o;
@@ -66,5 +71,26 @@ TEST(SimOptions, BadArgumentsNameWhatIsWrong) {
         EXPECT_EQ(Parse(c.args, o, error), ParseResult::Error);
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(SimOptions, InputKinds) {
+    const struct {
+        std::vector<std::string> extra;
+        SimInput input;
+    } cases[] = {
+        {{}, SimInput::Widgets},
+        {{"--input", "widgets"}, SimInput::Widgets},
+        {{"--input", "pointer"}, SimInput::Pointer},
+        {{"--input", "keys"}, SimInput::Keys},
+        {{"--driver", "idle", "--input", "pointer"}, SimInput::Pointer},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--level", "1"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        SimOptions o;
+        std::string error;
+        ASSERT_EQ(Parse(args, o, error), ParseResult::Run) << error;
+        EXPECT_EQ(o.input, c.input) << args.back();
     }
 }
