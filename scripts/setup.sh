@@ -8,6 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libglfw3-dev libgl-dev libopenal-dev libopenal1
+  libx11-dev libxi-dev libxss-dev libxrandr-dev libxtst-dev
   libcurl4-openssl-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0

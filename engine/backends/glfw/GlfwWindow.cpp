@@ -9,6 +9,7 @@
 
 #include "engine/backends/glfw/GlfwKeys.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 
@@ -86,6 +87,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowSettings& settings, std
 
     auto window = std::unique_ptr<GlfwWindow>(new GlfwWindow());
     window->gles_ = settings.gles;
+    window->visible_ = settings.visible;
     window->windowedW_ = settings.width;
     window->windowedH_ = settings.height;
 
@@ -116,13 +118,23 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowSettings& settings, std
     glfwSetMouseButtonCallback(window->window_, &GlfwWindow::OnMouseButton);
     glfwSetCursorPosCallback(window->window_, &GlfwWindow::OnCursor);
     glfwSetWindowFocusCallback(window->window_, &GlfwWindow::OnFocus);
+    glfwSetWindowIconifyCallback(window->window_, &GlfwWindow::OnIconify);
     window->RefreshSizes();
+    window->x11_ = X11Extras::Attach(window->window_);
     return window;
 }
 
 GlfwWindow::~GlfwWindow() {
     if (!window_) return;
+    x11_.reset();  // lets the screen saver go and stops reading touches first
     glfwDestroyWindow(window_);
+}
+
+bool GlfwWindow::touchAvailable() const {
+    return x11_ && x11_->touchAvailable();
+}
+bool GlfwWindow::keepingScreenAwake() const {
+    return x11_ && x11_->screenSaverSuspended();
 }
 
 bool GlfwWindow::ShouldClose() const {
@@ -132,8 +144,20 @@ void GlfwWindow::SetShouldClose(bool close) {
     glfwSetWindowShouldClose(window_, close ? GLFW_TRUE : GLFW_FALSE);
 }
 void GlfwWindow::PollEvents() {
+    // Fingers first: a pointer press made up from a finger (see OnMouseButton) is recognised
+    // only once the finger is known.
+    if (x11_) x11_->PollTouches(touches_);
     glfwPollEvents();
     PollGamepad();
+    ApplySleepTimeout();
+}
+
+// Read every frame: the game may change the setting at any time, and a minimised or hidden
+// window has no reason to keep the screen on.
+void GlfwWindow::ApplySleepTimeout() {
+    if (!x11_) return;
+    const bool shown = visible_ && !iconified_;
+    x11_->SetScreenSaverSuspended(shown && Application::sleepTimeout() == Application::NeverSleep);
 }
 void GlfwWindow::SwapBuffers() {
     glfwSwapBuffers(window_);
@@ -145,6 +169,8 @@ void GlfwWindow::SetSwapInterval(int interval) {
 void GlfwWindow::RefreshSizes() {
     glfwGetWindowSize(window_, &width_, &height_);
     glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+    touches_.SetView(width_, height_, width_ > 0 ? double(fbWidth_) / width_ : 1.0,
+                     height_ > 0 ? double(fbHeight_) / height_ : 1.0);
     float xs = 1.0f, ys = 1.0f;
     glfwGetWindowContentScale(window_, &xs, &ys);
     contentScale_ = xs > 0.0f ? xs : 1.0f;
@@ -194,9 +220,13 @@ void GlfwWindow::OnMouseButton(GLFWwindow* w, int button, int action, int) {
     glfwGetCursorPos(w, &x, &y);
     self->cursorX_ = x;
     self->cursorY_ = y;
-    self->mouseDown_ = action == GLFW_PRESS;
-    Input::PushPointer(self->mouseDown_ ? PointerPhase::Down : PointerPhase::Up, Input::kMouse,
-                       self->ToPixels(x, y));
+    const Vector2 at = self->ToPixels(x, y);
+    const bool press = action == GLFW_PRESS;
+    // X does not turn a finger into a click for a window that reads touches, but a server
+    // that does anyway would press a button twice.
+    if (self->touches_.IsCopyOfFinger(press, at)) return;
+    self->mouseDown_ = press;
+    Input::PushPointer(press ? PointerPhase::Down : PointerPhase::Up, Input::kMouse, at);
 }
 
 void GlfwWindow::OnCursor(GLFWwindow* w, double x, double y) {
@@ -208,6 +238,12 @@ void GlfwWindow::OnCursor(GLFWwindow* w, double x, double y) {
 
 void GlfwWindow::OnFocus(GLFWwindow* w, int focused) {
     if (!focused) static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w))->ReleaseAll();
+}
+
+void GlfwWindow::OnIconify(GLFWwindow* w, int iconified) {
+    auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w));
+    self->iconified_ = iconified == GLFW_TRUE;
+    if (self->iconified_) self->ReleaseAll();
 }
 
 // Keys and the button held when the window loses focus would otherwise stay down for ever:
@@ -222,12 +258,8 @@ void GlfwWindow::ReleaseAll() {
         mouseDown_ = false;
         Input::PushPointer(PointerPhase::Cancel, Input::kMouse, ToPixels(cursorX_, cursorY_));
     }
-}
-
-Vector2 GlfwWindow::ToPixels(double x, double y) const {
-    const double sx = width_ > 0 ? double(fbWidth_) / width_ : 1.0;
-    const double sy = height_ > 0 ? double(fbHeight_) / height_ : 1.0;
-    return {float(x * sx), float((double(height_) - y) * sy)};
+    // The rest of a finger's touch goes to whichever window has the focus now.
+    touches_.CancelAll();
 }
 
 void GlfwWindow::PollGamepad() {

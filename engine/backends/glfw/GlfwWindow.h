@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/backends/glfw/TouchTranslator.h"
+#include "engine/backends/glfw/X11Extras.h"
 #include "engine/core/Vector2.h"
 
 struct GLFWwindow;
@@ -31,6 +33,14 @@ struct WindowSettings {
 // framebuffer pixels from the bottom-left), and the first connected gamepad, polled with
 // the standard mapping. Losing focus releases whatever was held. F11 and Alt+Enter toggle
 // fullscreen and are not passed on.
+//
+// On X11 touchscreens each finger is a pointer of its own (0..9, from the bottom-left in
+// framebuffer pixels like the mouse), so two levers can be held at once; fingers are
+// cancelled when the window loses focus or is minimised. While the game asks the screen
+// never to sleep (Application::NeverSleep) and the window is shown, the screen saver is
+// held off; it is let go when the setting changes back or the window closes. A number of
+// seconds leaves the system's own timer in charge, like SystemSetting: the game does not
+// change a setting that belongs to the whole desktop.
 class GlfwWindow {
 public:
     // Null with the reason in `error` when there is no display or no suitable context.
@@ -69,6 +79,10 @@ public:
     static double Now();
 
     GLFWwindow* handle() const { return window_; }
+    // Whether fingers on a touchscreen reach the game (XInput 2.2 on X11).
+    bool touchAvailable() const;
+    // Whether the screen saver is being held off right now.
+    bool keepingScreenAwake() const;
 
 private:
     GlfwWindow() = default;
@@ -80,8 +94,10 @@ private:
     static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
     static void OnCursor(GLFWwindow* w, double x, double y);
     static void OnFocus(GLFWwindow* w, int focused);
+    static void OnIconify(GLFWwindow* w, int iconified);
+    void ApplySleepTimeout();
     void PollGamepad();
-    Vector2 ToPixels(double x, double y) const;
+    Vector2 ToPixels(double x, double y) const { return touches_.ToPixels(x, y); }
     void ReleaseAll();
 
     GLFWwindow* window_ = nullptr;
@@ -91,6 +107,10 @@ private:
     bool fullscreen_ = false;
     bool gles_ = false;
     bool mouseDown_ = false;
+    bool visible_ = true;
+    bool iconified_ = false;
+    TouchTranslator touches_;
+    std::unique_ptr<X11Extras> x11_;
     bool keysDown_[512] = {};
     double cursorX_ = 0, cursorY_ = 0;
     // Windowed placement to return to from fullscreen.
