@@ -23,7 +23,7 @@ class GestureActuator : public Actuator {
 public:
     void MoveLever(content::CabControls& cab, Lever lever, float value) final;
     bool Press(content::CabControls* cab, eng::Button* button) final;
-    void Work(content::CabControls* cab) final;
+    void Work(content::CabControls* cab) override;
 
     // The levers' values are reached within this much.
     static constexpr float kLeverTolerance = 1e-4f;

@@ -8,6 +8,7 @@
 #include "content/scenes/CabKeys.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/EventSystem.h"
 
 namespace metro {
 
@@ -35,15 +36,55 @@ KeyCode KeyActuator::KeyFor(const content::CabControls& cab, const eng::Button& 
     return KeyCode::None;
 }
 
-bool KeyActuator::Send(content::CabControls* cab, eng::Button& button) {
-    const KeyCode key = cab ? KeyFor(*cab, button) : KeyCode::None;
-    if (key == KeyCode::None)
-        return Missed(button, "No key presses '" + button.gameObject().name() +
-                                  "': the interface can't be worked by keyboard");
-    Reached(button);
+void KeyActuator::Tap(KeyCode key) {
     Input::PushKey(key, true);
     Input::PushKey(key, false);
+}
+
+bool KeyActuator::Send(content::CabControls* cab, eng::Button& button) {
+    const KeyCode key = cab ? KeyFor(*cab, button) : KeyCode::None;
+    if (key != KeyCode::None) {
+        Reached(button);
+        Tap(key);
+        return true;
+    }
+    eng::EventSystem* events = eng::EventSystem::current();
+    if (!events || !events->IsNavigable(button))
+        return Missed(button, "The keyboard can't select '" + button.gameObject().name() +
+                                  "': it is covered or off the screen");
+    Reached(button);
+    if (walk_.button.get() != &button) walk_ = {&button, 0, -1000, false};
     return true;
+}
+
+void KeyActuator::Work(content::CabControls* cab) {
+    GestureActuator::Work(cab);
+    Navigate();
+}
+
+void KeyActuator::Navigate() {
+    eng::Button* target = walk_.button.get();
+    if (!target) return;
+    const std::int64_t now = eng::Time::frameCount();
+    if (now - walk_.keyFrame < 2) return;  // the last key has not been seen yet
+    eng::EventSystem* events = eng::EventSystem::current();
+    if (walk_.entered || !events || !events->IsNavigable(*target)) {  // pressed, or gone
+        walk_ = {};
+        return;
+    }
+    if (events->selected() == target) {
+        Tap(KeyCode::Return);
+        walk_.entered = true;
+        walk_.keyFrame = now;
+        return;
+    }
+    if (++walk_.tabs > kMaxTabs) {
+        Missed(*target, "Tab never selects '" + target->gameObject().name() + "'");
+        walk_ = {};
+        return;
+    }
+    Tap(KeyCode::Tab);
+    walk_.keyFrame = now;
 }
 
 float KeyActuator::Step(const content::CabControls& cab) {

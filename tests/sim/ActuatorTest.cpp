@@ -199,7 +199,7 @@ TEST_F(Hands, KeysHoldTheLeverKeyAsLongAsTheTravelNeeds) {
     }
 }
 
-TEST_F(Hands, KeysPressTheCabButtonsButNoScreenButton) {
+TEST_F(Hands, KeysPressTheCabButtonsByTheirKeysAndOthersByNavigation) {
     KeyActuator hands;
     for (eng::Button* b : {cab->direction.get(), cab->doors.get(), cab->lights.get(),
                            cab->camera.get(), cab->pause.get()}) {
@@ -209,11 +209,35 @@ TEST_F(Hands, KeysPressTheCabButtonsButNoScreenButton) {
         Frames(hands, 2);
         EXPECT_EQ(clicks[b], 1) << b->gameObject().name();
     }
+    EXPECT_EQ(eng::EventSystem::current()->selected(), nullptr) << "the cab's keys select nothing";
+
+    // The screen's button: Tab until the selection is on it, then Enter, once.
+    ASSERT_TRUE(hands.Press(cab, ok));
+    int tabs = 0;
+    for (int i = 0; i < 60 && clicks[ok] == 0; ++i) {
+        Frames(hands, 1);
+        tabs += Input::GetKeyDown(KeyCode::Tab);
+        if (clicks[ok] == 0) {
+            EXPECT_TRUE(hands.Press(cab, ok)) << "asked again: the same walk";
+        }
+    }
+    EXPECT_EQ(clicks[ok], 1);
+    EXPECT_GE(tabs, 1);
+    EXPECT_LE(tabs, 9) << "the cab's widgets and the button, each once at most";
+    EXPECT_EQ(eng::EventSystem::current()->selected(), ok);
+    Frames(hands, 30);
+    EXPECT_EQ(clicks[ok], 1);
+    for (const auto& [button, n] : clicks) {
+        EXPECT_EQ(n, 1) << button->gameObject().name() << ": Enter went to ok, once";
+    }
+
+    // Covered, it can't be selected.
+    content::ui::Stretch("Cover", canvas->transform()).gameObject().AddComponent<eng::Image>();
     eng::LogCapture log;
     EXPECT_FALSE(hands.Press(cab, ok));
-    EXPECT_FALSE(hands.Press(nullptr, cab->doors.get())) << "outside a ride no key is the doors'";
-    Frames(hands, 2);
-    EXPECT_EQ(clicks[ok], 0);
+    EXPECT_FALSE(hands.Press(cab, ok));
+    Frames(hands, 10);
+    EXPECT_EQ(clicks[ok], 1);
     EXPECT_EQ(hands.misses(), 2);
-    EXPECT_EQ(log.Count(eng::LogLevel::Warning, "No key presses 'Ok'"), 1);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning, "can't select 'Ok'"), 1);
 }

@@ -15,11 +15,6 @@ using metro::testing::RideRun;
 
 namespace {
 
-// Whether the interface's screens (the tutorial panel, the popups, the result screens) can be
-// worked by keyboard. Every ride starts behind the tutorial panel or stops at an achievement
-// popup, so until then no ride can be played by keyboard alone.
-constexpr bool kScreensByKeyboard = false;
-
 struct InputRide {
     const char* name;
     int level;  // a mission, or
@@ -79,9 +74,6 @@ protected:
 // directly, with the same stops, and no press ever misses its widget.
 TEST_P(InputRides, EndLikeTheWidgetsRide) {
     const InputRide& r = GetParam();
-    if (r.input == SimInput::Keys && !kScreensByKeyboard)
-        GTEST_SKIP() << "the tutorial panel and the achievement popup can't be pressed by keyboard "
-                        "until the interface has keyboard navigation";
     const Ending& expected = WidgetsEnding(r);
     ASSERT_EQ(expected.result, r.level > 0 ? "win" : "new_line") << expected;
 
