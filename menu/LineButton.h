@@ -5,6 +5,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 
 namespace metro {
 
@@ -16,6 +17,9 @@ public:
     eng::Ref<eng::Image> img;
     std::shared_ptr<const eng::Sprite> close;  // a line not open yet
     std::shared_ptr<const eng::Sprite> open;
+    eng::Ref<eng::Text> status;  // optional: "OPEN" or "LOCKED", in these colours
+    eng::Color open_color = eng::Color::white();
+    eng::Color close_color = eng::Color::white();
 
     void OnEnable() override;
 };

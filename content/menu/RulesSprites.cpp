@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
+#include "content/menu/PaintedSprite.h"
 #include "engine/core/Color.h"
-#include "engine/platform/Texture2D.h"
 
 namespace metro::content {
 
@@ -14,27 +12,11 @@ namespace {
 
 using eng::Color;
 constexpr int kSize = 64;
-constexpr float kHalf = kSize / 2.0f;
 
-// A square picture: `paint(x, y)` gives the colour of pixel (x, y) (y up, origin at the
-// lower left), a clear colour where nothing is drawn.
+// A square picture, `paint(x, y)` from its centre.
 template <class Paint>
 std::shared_ptr<const eng::Sprite> Picture(Paint paint) {
-    std::vector<std::uint8_t> rgba(std::size_t(kSize * kSize * 4), 0);
-    for (int row = 0; row < kSize; ++row) {
-        const int y = kSize - 1 - row;  // the texture's top row first
-        for (int x = 0; x < kSize; ++x) {
-            const Color c = paint(float(x) + 0.5f - kHalf, float(y) + 0.5f - kHalf);
-            std::uint8_t* p = &rgba[std::size_t((row * kSize + x) * 4)];
-            p[0] = std::uint8_t(std::lround(c.r * 255.0f));
-            p[1] = std::uint8_t(std::lround(c.g * 255.0f));
-            p[2] = std::uint8_t(std::lround(c.b * 255.0f));
-            p[3] = std::uint8_t(std::lround(c.a * 255.0f));
-        }
-    }
-    auto texture = std::make_shared<eng::Texture2D>();
-    texture->SetPixels(kSize, kSize, rgba);
-    return eng::Sprite::Create(texture, eng::Rect{0, 0, float(kSize), float(kSize)});
+    return PaintSprite(kSize, kSize, paint);
 }
 
 float Radius(float x, float y) {
