@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/platform/Input.h"
-#include "engine/platform/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "rules/StaticData.h"
+#include "tests/engine/UiTestSupport.h"
 #include "tests/menu/MenuSceneFixture.h"
 
 using namespace metro;
@@ -38,18 +38,12 @@ struct Size {
 };
 constexpr Size kScreens[] = {{1280, 720}, {2340, 1080}};
 
-// Restores the headless screen size after each case.
-struct ScreenFor {
-    explicit ScreenFor(Size s) { eng::Screen::SetSize(s.width, s.height); }
-    ~ScreenFor() { eng::Screen::SetSize(1280, 720); }
-};
-
 }  // namespace
 
 TEST_F(MenuKeyboard, FromTheTitleIntoMissionOne) {
     for (Size size : kScreens) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        ScreenFor screen(size);
+        uitest::ScreenSize screen(size.width, size.height);
         Open();
         runtime.Step();
         Key(KeyCode::DownArrow);
@@ -73,7 +67,7 @@ TEST_F(MenuKeyboard, FromTheTitleIntoMissionOne) {
 TEST_F(MenuKeyboard, FromTheTitleIntoAFreeRideOnLineOne) {
     for (Size size : kScreens) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        ScreenFor screen(size);
+        uitest::ScreenSize screen(size.width, size.height);
         Open();
         StaticData::CurrentLevel = 4;
         Keys({KeyCode::Tab, KeyCode::Return, KeyCode::RightArrow});
