@@ -75,8 +75,25 @@ void BM_RenderCheckFrame(benchmark::State& state) {
     state.counters["frames_per_second"] =
         benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["allocations_per_frame"] = allocations;
-    state.counters["draws"] = session.renderer().sceneStats().draws;
-    state.counters["ui_batches"] = session.renderer().uiStats().batches;
+    const auto& scene = session.renderer().sceneStats();
+    const auto& ui = session.renderer().uiStats();
+    state.counters["draws"] = scene.draws;
+    state.counters["triangles"] = scene.triangles;
+    state.counters["ui_batches"] = ui.batches;
+    state.counters["ui_occluders"] = ui.occluders;
+
+    // Where a frame's time goes: each pass finished before the next (slower than above).
+    constexpr int kTimed = 60;
+    session.renderer().SetPassTiming(true);
+    double sceneMs = 0, uiMs = 0;
+    for (int i = 0; i < kTimed; ++i) {
+        session.StepAndRender(runtime);
+        sceneMs += session.renderer().passTimes().scene;
+        uiMs += session.renderer().passTimes().ui;
+    }
+    session.renderer().SetPassTiming(false);
+    state.counters["scene_ms"] = sceneMs / kTimed;
+    state.counters["ui_ms"] = uiMs / kTimed;
     state.SetLabel(session.renderer().description());
 }
 BENCHMARK(BM_RenderCheckFrame)

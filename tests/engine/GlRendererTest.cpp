@@ -1,8 +1,9 @@
 // The OpenGL renderer drawing small scenes into an offscreen picture, read back pixel by
 // pixel: layers and culling masks of cameras and lights, spot cones, fog, see-through and
 // mirrored objects, debug lines only in the authoring view, and the interface on top
-// (solid shapes, canvas-group alpha, rotated rectangles, text). Needs a display (CI runs it
-// under Xvfb); skips without one.
+// (solid shapes, canvas-group alpha, rotated rectangles, text), whose opaque panels keep the
+// scene under them from being shaded without changing the picture. Needs a display (CI runs
+// it under Xvfb); skips without one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +13,11 @@
 
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlFramebuffer.h"
+#include "engine/backends/gl/GlProgram.h"
 #include "engine/backends/gl/GlRenderer.h"
+#include "engine/backends/gl/GlSceneRenderer.h"
+#include "engine/backends/gl/GlTextureCache.h"
+#include "engine/backends/gl/GlUiRenderer.h"
 #include "engine/backends/glfw/GlfwWindow.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/DebugDraw.h"
@@ -24,12 +29,14 @@
 #include "engine/gfx/RenderSettings.h"
 #include "engine/physics/MeshBuilder.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -245,6 +252,138 @@ TEST_P(GlRendererTest, TheInterfaceDrawsOverTheSceneWithGroupAlphaRotationAndTex
     EXPECT_GT(textPixels, 100) << "glyphs drawn inside the label";
     EXPECT_LT(textPixels, 150 * 50 / 2) << "but not a filled box";
 }
+
+// A 4x4 picture of one colour; `holeAlpha` for its first texel.
+std::shared_ptr<Texture2D> Picture(std::uint8_t holeAlpha = 255) {
+    std::vector<std::uint8_t> px(4 * 4 * 4, 200);
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    px[3] = holeAlpha;
+    auto t = std::make_shared<Texture2D>();
+    t->SetPixels(4, 4, px);
+    return t;
+}
+
+TEST_P(GlRendererTest, TheTextureCacheKnowsWhichPicturesAreOpaque) {
+    gl::GlTextureCache cache;
+    const struct {
+        const char* name;
+        std::uint8_t holeAlpha;
+        bool opaque;
+    } cases[] = {{"every texel opaque", 255, true},
+                 {"one texel slightly see-through", 254, false},
+                 {"one texel clear", 0, false}};
+    for (const auto& c : cases) {
+        const auto picture = Picture(c.holeAlpha);
+        EXPECT_FALSE(cache.opaque(picture.get())) << c.name << ": not uploaded yet";
+        cache.Get(picture);
+        EXPECT_EQ(cache.opaque(picture.get()), c.opaque) << c.name;
+    }
+    // A picture that changes is judged again when it is uploaded again.
+    auto picture = Picture();
+    cache.Get(picture);
+    std::vector<std::uint8_t> clear(4 * 4 * 4, 0);
+    picture->SetPixels(4, 4, clear);
+    cache.Get(picture);
+    EXPECT_FALSE(cache.opaque(picture.get()));
+}
+
+// A white wall filling the view (blue background), and over it a row of interface panels
+// of every kind: which of them hide the wall from the scene pass, and the picture that is
+// the same with and without that.
+class GlInterfaceOcclusionTest : public GlRendererTest {
+protected:
+    struct Panel {
+        const char* name;
+        bool hidesScene;
+    };
+    void Build() {
+        Camera& camera = MakeCamera(Color(0, 0, 1));
+        (void)camera;
+        RenderSettings::SetAmbientLight(Color::white());
+        GameObject& wall = Square(0, 0, 5);
+        wall.transform().SetLocalScale({10, 10, 1});
+        Canvas& canvas = GameObject::Create("canvas").AddComponent<Canvas>();  // scale 1/4
+        // Panels 120x400 canvas units (30x100 pixels) 40 pixels apart from x = 40 pixels,
+        // rows 10..110 from the top.
+        const auto panel = [&](int slot, Color color) -> Image& {
+            RectTransform& rt = RectTransform::Create(kPanels[slot].name, &canvas.transform());
+            rt.SetAnchors({0, 0}, {0, 0});
+            rt.SetAnchoredPosition({160.0f + 160.0f * float(slot) + 60.0f, 480});
+            rt.SetSizeDelta({120, 400});
+            Image& i = rt.gameObject().AddComponent<Image>();
+            i.SetColor(color);
+            return i;
+        };
+        panel(0, Color(1, 0, 0));
+        panel(1, Color(0, 1, 0, 0.5f));
+        panel(2, Color(0, 1, 0)).gameObject().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+        panel(3, Color(1, 1, 1, 0));
+        panel(4, Color::white()).SetSprite(Sprite::Create(Picture(255), Rect(0, 0, 4, 4)));
+        panel(5, Color::white()).SetSprite(Sprite::Create(Picture(0), Rect(0, 0, 4, 4)));
+        panel(6, Color(1, 1, 1, 0.99f)).SetSprite(Sprite::Create(Picture(255), Rect(0, 0, 4, 4)));
+    }
+    // Pixel column in the middle of panel `slot`.
+    static int PanelColumn(int slot) { return 40 + 40 * slot + 15; }
+    static constexpr int kRow = 40;  // a row through the panels
+
+    static constexpr Panel kPanels[] = {
+        {"solid", true},
+        {"half see-through colour", false},
+        {"half see-through group", false},
+        {"invisible", false},
+        {"opaque picture", true},
+        {"picture with a see-through texel", false},
+        {"opaque picture, colour 0.99 alpha", false},
+    };
+};
+
+TEST_P(GlInterfaceOcclusionTest, OnlyOpaquePanelsHideTheSceneUnderThem) {
+    Build();
+    runtime.Step();
+    // The scene pass alone, with the panels' depth written after its clear.
+    gl::GlTextureCache textures;
+    gl::GlSceneRenderer scene(textures);
+    gl::GlUiRenderer ui(textures);
+    std::string error;
+    ASSERT_TRUE(scene.Initialize(gl::CurrentDialect(), error)) << error;
+    ASSERT_TRUE(ui.Initialize(gl::CurrentDialect(), {}, error)) << error;
+    target_.Bind();
+    ui.Prepare(kW, kH);
+    scene.SetDepthPass([](void* u) { static_cast<gl::GlUiRenderer*>(u)->DrawOccluders(); }, &ui);
+    scene.Render(kW, kH, false);
+    renderer_->ReadPixels(kW, kH, pixels_);
+    int hiding = 0;
+    for (int slot = 0; slot < int(std::size(kPanels)); ++slot) {
+        const Rgb under = At(PanelColumn(slot), kRow);
+        if (kPanels[slot].hidesScene) {
+            ++hiding;
+            EXPECT_EQ(under.sum(), 255) << kPanels[slot].name << ": only the clear colour";
+        } else {
+            EXPECT_EQ(under.sum(), 3 * 255) << kPanels[slot].name << ": the wall is drawn";
+        }
+    }
+    EXPECT_EQ(At(PanelColumn(0), 150).sum(), 3 * 255) << "below the panels: the wall";
+    EXPECT_EQ(ui.stats().occluders, 2 * hiding) << "two triangles a panel";
+    EXPECT_EQ(ui.stats().graphics, int(std::size(kPanels)) - 1) << "the invisible one is left out";
+}
+
+TEST_P(GlInterfaceOcclusionTest, ThePictureIsTheSameWithAndWithoutIt) {
+    Build();
+    renderer_->SetInterfaceOcclusion(false);
+    Draw();
+    const std::vector<std::uint8_t> reference = pixels_;
+    renderer_->SetInterfaceOcclusion(true);
+    Draw();
+    ASSERT_EQ(pixels_.size(), reference.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) differing += pixels_[i] != reference[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(At(PanelColumn(0), kRow).r, 255) << "the solid panel is drawn";
+    EXPECT_EQ(At(PanelColumn(0), kRow).b, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlInterfaceOcclusionTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OpenGLES3" : "Desktop33"; });
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OpenGLES3" : "Desktop33"; });

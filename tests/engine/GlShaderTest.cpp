@@ -23,8 +23,9 @@ std::vector<std::pair<ShaderProgramId, std::string>> AllVariants() {
         for (int v = 0; v <= kMaxVertexLights; ++v)
             for (bool textured : {false, true})
                 all.emplace_back(ShaderProgramId::Lit, LitDefines(p, v, textured));
-    all.emplace_back(ShaderProgramId::Line, "");
-    all.emplace_back(ShaderProgramId::Ui, "");
+    // Every other program has one form.
+    for (int id = int(ShaderProgramId::Lit) + 1; id < int(ShaderProgramId::Count); ++id)
+        all.emplace_back(ShaderProgramId(id), "");
     return all;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/backends/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/backends/gl/GlProgram.h"
@@ -47,7 +48,27 @@ void GlRenderer::Render(int width, int height) {
             renderScale_ = 1.0f;  // keep drawing at full size rather than not at all
         }
     }
-    if (renderScale_ < 1.0f && scaled_.width() == sw && scaled_.height() == sh) {
+    const bool scaled = renderScale_ < 1.0f && scaled_.width() == sw && scaled_.height() == sh;
+    // The interface is laid out first: its opaque panels keep the scene under them from being
+    // shaded. Not in a smaller picture, whose scaling up would blur the unshaded pixels into
+    // the panels' edges.
+    using Clock = std::chrono::steady_clock;
+    const auto mark = [this] {
+        if (passTiming_) glFinish();
+        return Clock::now();
+    };
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    const Clock::time_point start = mark();
+    ui_.Prepare(width, height);
+    if (interfaceOcclusion_ && !scaled) {
+        scene_.SetDepthPass([](void* ui) { static_cast<GlUiRenderer*>(ui)->DrawOccluders(); },
+                            &ui_);
+    } else {
+        scene_.SetDepthPass(nullptr, nullptr);
+    }
+    if (scaled) {
         scaled_.Bind();
         scene_.Render(sw, sh, authoringView_);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.id());
@@ -57,7 +78,9 @@ void GlRenderer::Render(int width, int height) {
     } else {
         scene_.Render(width, height, authoringView_);
     }
+    const Clock::time_point sceneDone = mark();
     ui_.Render(width, height);
+    if (passTiming_) passTimes_ = {ms(start, sceneDone), ms(sceneDone, mark())};
     // After the first picture, the shader variants still missing are made one per frame, so
     // that a new mix of lights later does not stall a frame.
     if (frames_ > 0) scene_.WarmUp();

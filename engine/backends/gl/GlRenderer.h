@@ -35,6 +35,10 @@ public:
     // Lights per object evaluated at every pixel (the rest, up to four more, per vertex).
     int pixelLightCount() const { return scene_.pixelLightCount(); }
     void SetPixelLightCount(int count) { scene_.SetPixelLightCount(count); }
+    // Whether the scene is left unshaded where opaque interface panels will cover it (on by
+    // default; the picture is the same either way).
+    bool interfaceOcclusion() const { return interfaceOcclusion_; }
+    void SetInterfaceOcclusion(bool on) { interfaceOcclusion_ = on; }
     // Whether the context renders in software (Mesa's llvmpipe or softpipe).
     bool softwareRenderer() const { return software_; }
 
@@ -44,6 +48,15 @@ public:
 
     // The framebuffer's pixels as RGBA8, top row first, fully opaque (a screenshot).
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
+
+    // Milliseconds of the last frame's passes. Only measured with pass timing on, which
+    // finishes (glFinish) each pass before the next: slower, for profiling.
+    struct PassTimes {
+        double scene = 0, ui = 0;
+    };
+    bool passTiming() const { return passTiming_; }
+    void SetPassTiming(bool on) { passTiming_ = on; }
+    const PassTimes& passTimes() const { return passTimes_; }
 
     const GlSceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
     const GlUiRenderer::Stats& uiStats() const { return ui_.stats(); }
@@ -56,6 +69,9 @@ private:
     GlFramebuffer scaled_;
     float renderScale_ = 1.0f;
     bool software_ = false;
+    bool interfaceOcclusion_ = true;
+    bool passTiming_ = false;
+    PassTimes passTimes_;
     bool authoringView_ = false;
     std::int64_t frames_ = 0;
 };

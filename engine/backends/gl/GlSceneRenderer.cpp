@@ -242,6 +242,10 @@ void GlSceneRenderer::RenderCamera(const Camera& camera, int width, int height) 
         case Camera::ClearFlags::Nothing:
             break;
     }
+    if (depthPass_ && camera.clearFlags() != Camera::ClearFlags::Nothing) {
+        depthPass_(depthPassContext_);
+        current_ = nullptr;  // it used a program of its own
+    }
 
     const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
     const Matrix4x4 vp = camera.projectionMatrix(aspect) * camera.worldToCameraMatrix();
@@ -397,6 +401,7 @@ void GlSceneRenderer::Draw(const Visible& item) {
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.draws;
+    stats_.triangles += gpu->indexCount / 3;
 }
 
 void GlSceneRenderer::SelectLights(int layer, Vector3 center, float radius) {

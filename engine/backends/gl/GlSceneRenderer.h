@@ -34,6 +34,7 @@ public:
         int cameras = 0;
         int draws = 0;
         int culled = 0;  // outside the view
+        int triangles = 0;
         int lines = 0;
     };
 
@@ -53,6 +54,14 @@ public:
     // missing; true while there are more.
     bool WarmUp();
     GlMeshCache& meshes() { return meshes_; }
+    // Called right after each camera clears the depth buffer, with the viewport set: what it
+    // writes to the depth buffer hides the scene there (the interface's opaque panels, which
+    // will cover it). Null for none.
+    using DepthPass = void (*)(void* context);
+    void SetDepthPass(DepthPass pass, void* context) {
+        depthPass_ = pass;
+        depthPassContext_ = context;
+    }
 
 private:
     struct LightData {
@@ -125,6 +134,8 @@ private:
     std::array<int, kMaxLights> selected_{};
     int selectedCount_ = 0;
     std::array<float, kMaxLights * 4> packPos_{}, packDir_{}, packColor_{}, packSpot_{};
+    DepthPass depthPass_ = nullptr;
+    void* depthPassContext_ = nullptr;
     Stats stats_;
 };
 

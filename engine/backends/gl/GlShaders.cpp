@@ -168,10 +168,28 @@ void main() {
 }
 )";
 
+// The interface's opaque triangles written at the nearest depth before the scene, so that
+// the scene is not shaded where the interface will cover it. Colour writes are off.
+const char* kOccluderVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform vec2 uScreenSize;
+void main() {
+    gl_Position = vec4(aPosition.xy / uScreenSize * 2.0 - 1.0, -1.0, 1.0);
+}
+)";
+
+const char* kOccluderFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vec4(0.0);
+}
+)";
+
 const std::array<ShaderProgramSource, size_t(ShaderProgramId::Count)> kPrograms{{
     {"lit", kLitVertex, kLitFragment},
     {"line", kLineVertex, kLineFragment},
     {"ui", kUiVertex, kUiFragment},
+    {"occluder", kOccluderVertex, kOccluderFragment},
 }};
 
 bool IsIdent(char c) {

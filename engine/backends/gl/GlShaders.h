@@ -12,7 +12,7 @@ enum class GlslDialect { Desktop330, Es300 };
 enum class ShaderStage { Vertex, Fragment };
 
 // The renderer's programs. Attribute locations are fixed by layout qualifiers.
-enum class ShaderProgramId { Lit, Line, Ui, Count };
+enum class ShaderProgramId { Lit, Line, Ui, Occluder, Count };
 
 struct ShaderProgramSource {
     const char* name;

@@ -42,6 +42,18 @@ void GlTextureCache::Upload(GLuint name, const Texture2D& texture) {
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
+bool GlTextureCache::AllOpaque(const Texture2D& texture) {
+    const auto px = texture.pixels();
+    for (std::size_t i = 3; i < px.size(); i += 4)
+        if (px[i] != 255) return false;
+    return true;
+}
+
+bool GlTextureCache::opaque(const Texture2D* texture) const {
+    const auto it = entries_.find(texture);
+    return it != entries_.end() && it->second.opaque;
+}
+
 GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
     if (!texture || texture->width() <= 0 || texture->height() <= 0) return white();
     auto it = entries_.find(texture.get());
@@ -55,6 +67,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         Entry e;
         e.source = texture;
         e.revision = texture->revision();
+        e.opaque = AllOpaque(*texture);
         e.name = CreateTexture(texture->width(), texture->height(), texture->pixels().data(), true,
                                true);
         return entries_.emplace(texture.get(), e).first->second.name;
@@ -62,6 +75,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
     if (it->second.revision != texture->revision()) {
         Upload(it->second.name, *texture);
         it->second.revision = texture->revision();
+        it->second.opaque = AllOpaque(*texture);
     }
     return it->second.name;
 }

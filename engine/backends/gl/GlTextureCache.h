@@ -23,6 +23,9 @@ public:
     // The texture name for the picture (white for null or empty pictures).
     GLuint Get(const std::shared_ptr<const Texture2D>& texture);
     GLuint white();
+    // Whether every texel of the picture, as last uploaded by Get, is fully opaque (false
+    // for pictures Get has not seen).
+    bool opaque(const Texture2D* texture) const;
     // Deletes the textures of pictures that no longer exist.
     void Purge();
     std::size_t size() const { return entries_.size(); }
@@ -32,8 +35,10 @@ private:
         std::weak_ptr<const Texture2D> source;
         GLuint name = 0;
         std::uint32_t revision = 0;
+        bool opaque = false;
     };
     static void Upload(GLuint name, const Texture2D& texture);
+    static bool AllOpaque(const Texture2D& texture);
 
     std::unordered_map<const Texture2D*, Entry> entries_;
     GLuint white_ = 0;

@@ -61,6 +61,8 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     if (!program_.Build(dialect, ShaderProgram(ShaderProgramId::Ui), error)) return false;
     screenSize_ = program_.Uniform("uScreenSize");
     textureUniform_ = program_.Uniform("uTexture");
+    if (!occluder_.Build(dialect, ShaderProgram(ShaderProgramId::Occluder), error)) return false;
+    occluderScreenSize_ = occluder_.Uniform("uScreenSize");
 
     Font& regular = fonts_[0];
     regular.tried = true;
@@ -81,6 +83,8 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
 
     vertices_.reserve(16384);
     indices_.reserve(24576);
+    occluders_.reserve(1024);
+    batches_.reserve(64);
     glyphs_.reserve(1024);
     canvases_.reserve(16);
     graphics_.reserve(512);
@@ -128,25 +132,14 @@ void GlUiRenderer::SyncFont(Font& f) {
     }
 }
 
-void GlUiRenderer::Render(int width, int height) {
+void GlUiRenderer::Prepare(int width, int height) {
     stats_ = {};
     for (Font& f : fonts_)
         if (f.atlas) f.atlas->BeginFrame();
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // mirrored interface objects wind the other way
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.id());
-    glUniform2f(screenSize_, float(width), float(height));
-    glUniform1i(textureUniform_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-
     vertices_.clear();
     indices_.clear();
+    occluders_.clear();
+    batches_.clear();
     batchTexture_ = 0;
     Canvas::GetCanvasesInDrawOrder(canvases_);
     for (const Canvas* canvas : canvases_) {
@@ -159,7 +152,68 @@ void GlUiRenderer::Render(int width, int height) {
             }
         }
     }
-    Flush();
+    CloseBatch();
+    // The occluders' indices go after the batches' in the same buffer.
+    occluderFirst_ = GLsizei(indices_.size());
+    occluderCount_ = GLsizei(occluders_.size());
+    indices_.insert(indices_.end(), occluders_.begin(), occluders_.end());
+    stats_.occluders = int(occluders_.size() / 3);
+    // Glyphs rasterised while laying out the texts reach their textures.
+    for (Font& f : fonts_)
+        if (f.atlas && f.texture) SyncFont(f);
+
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (!vertices_.empty()) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)),
+                     indices_.data(), GL_STREAM_DRAW);
+    }
+    glBindVertexArray(0);
+    preparedWidth_ = width;
+    preparedHeight_ = height;
+    prepared_ = true;
+}
+
+void GlUiRenderer::DrawOccluders() {
+    if (!prepared_ || occluderCount_ == 0) return;
+    glUseProgram(occluder_.id());
+    glUniform2f(occluderScreenSize_, float(preparedWidth_), float(preparedHeight_));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(vao_);
+    glDrawElements(
+        GL_TRIANGLES, occluderCount_, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(std::size_t(occluderFirst_) * sizeof(std::uint32_t)));
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GlUiRenderer::Render(int width, int height) {
+    if (!prepared_ || preparedWidth_ != width || preparedHeight_ != height) Prepare(width, height);
+    prepared_ = false;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored interface objects wind the other way
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_.id());
+    glUniform2f(screenSize_, float(width), float(height));
+    glUniform1i(textureUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    for (const Batch& b : batches_) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(std::size_t(b.first) * sizeof(std::uint32_t)));
+    }
+    stats_.batches = int(batches_.size());
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -167,28 +221,20 @@ void GlUiRenderer::Render(int width, int height) {
 
 void GlUiRenderer::Use(GLuint texture) {
     if (texture != batchTexture_) {
-        Flush();
+        CloseBatch();
         batchTexture_ = texture;
     }
 }
 
-void GlUiRenderer::Flush() {
-    if (indices_.empty()) return;
-    for (Font& f : fonts_)
-        if (f.atlas && f.texture == batchTexture_) SyncFont(f);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)),
-                 indices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats_.batches;
-    vertices_.clear();
-    indices_.clear();
+// Ends the batch of the current texture at the indices so far.
+void GlUiRenderer::CloseBatch() {
+    const GLsizei end = GLsizei(indices_.size());
+    const GLsizei first = batches_.empty() ? 0 : batches_.back().first + batches_.back().count;
+    if (end > first) batches_.push_back({batchTexture_, first, end - first});
 }
 
 void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
-                           float whiteU, float whiteV) {
+                           float whiteU, float whiteV, bool occluder) {
     if (mesh.indices.empty()) return;
     Use(texture);
     const auto base = std::uint32_t(vertices_.size());
@@ -210,22 +256,32 @@ void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float
         vertices_.push_back(out);
     }
     for (std::uint16_t i : mesh.indices) indices_.push_back(base + i);
+    if (occluder)
+        for (std::uint16_t i : mesh.indices) occluders_.push_back(base + i);
 }
 
 void GlUiRenderer::AddGraphic(const Graphic& graphic) {
     graphic.PopulateMesh(mesh_);
     if (mesh_.indices.empty()) return;
+    bool visible = false, opaque = true;
+    for (const UiMesh::Vertex& v : mesh_.vertices) {
+        const std::uint8_t a = Byte(v.color.a);
+        visible = visible || a > 0;
+        opaque = opaque && a == 255;
+    }
+    if (!visible) return;  // draws nothing: not even a blend
     ++stats_.graphics;
     const Image* image = dynamic_cast<const Image*>(&graphic);
     const Texture2D* texture =
         image && image->sprite() ? image->sprite()->texture().get() : nullptr;
     if (texture && texture->width() > 0 && texture->height() > 0) {
-        AddMesh(mesh_, textures_.Get(image->sprite()->texture()), float(texture->width()),
-                float(texture->height()), false, 0, 0);
+        const GLuint name = textures_.Get(image->sprite()->texture());
+        AddMesh(mesh_, name, float(texture->width()), float(texture->height()), false, 0, 0,
+                opaque && textures_.opaque(texture));
     } else {
         Font& f = fonts_[0];
         SyncFont(f);  // make sure the texture exists before it is named
-        AddMesh(mesh_, f.texture, 1, 1, true, f.atlas->whiteU(), f.atlas->whiteV());
+        AddMesh(mesh_, f.texture, 1, 1, true, f.atlas->whiteU(), f.atlas->whiteV(), opaque);
     }
 }
 

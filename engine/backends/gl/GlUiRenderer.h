@@ -26,7 +26,12 @@ namespace eng::gl {
 // triangles (sprites, solid shapes, fills, rotated needles), texts are laid out here with
 // DejaVu Sans (regular, bold, oblique and bold oblique for the font styles). Colours
 // already carry the canvas groups' alpha. Triangles are batched while the texture stays
-// the same; text and solid shapes share the font's texture.
+// the same; text and solid shapes share the font's texture. Graphics with nothing visible
+// (every vertex fully transparent) are left out.
+//
+// A frame is built first (Prepare), so that before the scene is drawn the fully opaque
+// triangles (solid shapes and sprites of opaque pictures, at full alpha) can mark where the
+// scene will be covered (DrawOccluders), then drawn over the scene (Render).
 class GlUiRenderer {
 public:
     struct Settings {
@@ -38,6 +43,7 @@ public:
         int graphics = 0;
         int texts = 0;
         int batches = 0;
+        int occluders = 0;  // opaque triangles that hide the scene under them
     };
 
     explicit GlUiRenderer(GlTextureCache& textures) : textures_(textures) {}
@@ -47,6 +53,15 @@ public:
 
     // False when the shaders fail or the regular font cannot be read.
     bool Initialize(GlslDialect dialect, const Settings& settings, std::string& error);
+    // Lays out this frame's interface for a picture of that size and uploads it.
+    void Prepare(int width, int height);
+    // Writes the nearest depth under the prepared opaque triangles, without touching the
+    // colours, so that scene pixels there fail the depth test and are never shaded. Leaves
+    // the depth test on with depth writes, blending and face culling off, and its own
+    // program bound.
+    void DrawOccluders();
+    // Draws the prepared interface (preparing it first unless Prepare was called for this
+    // size since the last Render).
     void Render(int width, int height);
     const Stats& stats() const { return stats_; }
     FontAtlas& font(int style = 0);
@@ -65,10 +80,15 @@ private:
 
     void AddGraphic(const Graphic& graphic);
     void AddText(const Text& text);
+    struct Batch {
+        GLuint texture = 0;
+        GLsizei first = 0, count = 0;  // indices
+    };
+
     void AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
-                 float whiteU, float whiteV);
+                 float whiteU, float whiteV, bool occluder);
     void Use(GLuint texture);
-    void Flush();
+    void CloseBatch();
     void SyncFont(Font& f);
     Font& FontFor(int style);
 
@@ -76,6 +96,8 @@ private:
     Settings settings_;
     GlProgram program_;
     GLint screenSize_ = -1, textureUniform_ = -1;
+    GlProgram occluder_;
+    GLint occluderScreenSize_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::array<Font, 4> fonts_;
     TextLayout layout_;
@@ -85,6 +107,11 @@ private:
     std::vector<Graphic*> graphics_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
+    std::vector<std::uint32_t> occluders_;
+    std::vector<Batch> batches_;
+    GLsizei occluderFirst_ = 0, occluderCount_ = 0;
+    int preparedWidth_ = 0, preparedHeight_ = 0;
+    bool prepared_ = false;
     GLuint batchTexture_ = 0;
     Stats stats_;
 };
