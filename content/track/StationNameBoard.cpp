@@ -1,6 +1,7 @@
 #include "content/track/StationNameBoard.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "content/track/PixelFont.h"
 #include "content/track/TrackMesh.h"
@@ -57,12 +58,17 @@ std::shared_ptr<eng::Mesh> StationNameBoard::PlateMesh(const std::string& name, 
 
 void StationNameBoard::Refresh() {
     const Station* station = gameObject().GetComponentInParent<Station>();
-    std::string name = station ? PixelFont::Upper(station->name) : std::string();
-    if (drawn_ && name == shown_) return;
+    static const std::string none;
+    const std::string& source = station ? station->name : none;
+    // Compared as the station has it, so that a board already showing its name costs
+    // nothing when its piece of the line is switched on again.
+    if (drawn_ && source == source_) return;
+    std::string name = PixelFont::Upper(source);
     eng::MeshFilter* filter = GetComponent<eng::MeshFilter>();
     if (!filter) filter = &gameObject().AddComponent<eng::MeshFilter>();
     filter->SetSharedMesh(PlateMesh(name, cell, max_width));
-    shown_ = name;
+    source_ = source;
+    shown_ = std::move(name);
     drawn_ = true;
 }
 

@@ -19,7 +19,8 @@ public:
     float max_width = 11.0f;  // long names get smaller letters to fit
 
     void Start() override { Refresh(); }
-    // Redraws the plate when the station's name differs from the one shown.
+    // Redraws the plate when the station's name differs from the one shown; otherwise it
+    // does nothing and allocates nothing.
     void Refresh();
     const std::string& shown() const { return shown_; }
 
@@ -30,6 +31,7 @@ public:
                                                 float max_width);
 
 private:
+    std::string source_;  // the station's name as it was when drawn
     std::string shown_;
     bool drawn_ = false;
 };

@@ -15,9 +15,19 @@ void TrackMesh::Triangle(Vector3 a, Vector3 b, Vector3 c, eng::Color color, Vect
         normals_.push_back(n);
         colors_.push_back(color);
     }
-    uv_.push_back({0, 0});
-    uv_.push_back({1, 0});
-    uv_.push_back({1, 1});
+    if (tiling_ > 0) {
+        const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+        for (Vector3 v : {a, b, c}) {
+            Vector2 uv = ax >= ay && ax >= az ? Vector2(v.z, v.y)
+                         : az >= ay           ? Vector2(v.x, v.y)
+                                              : Vector2(v.x, v.z);
+            uv_.push_back(uv / tiling_);
+        }
+    } else {
+        uv_.push_back({0, 0});
+        uv_.push_back({1, 0});
+        uv_.push_back({1, 1});
+    }
     triangles_.insert(triangles_.end(), {base, base + 1, base + 2});
 }
 

@@ -34,6 +34,12 @@ public:
     // The profile's outline filled as a flat cap at a path point, facing along `facing`.
     void Cap(const Profile& profile, const PathPoint& at, eng::Color color, eng::Vector3 facing);
 
+    // From now on, faces get texture coordinates from where they are: each face is mapped
+    // straight onto the plane it faces most (along X, Y or Z), `metres` per repeat of the
+    // texture, so that a tiled picture runs on evenly across walls, vaults and end walls.
+    // 0 (the default) gives every triangle the corners of the texture.
+    void SetTiling(float metres) { tiling_ = metres; }
+
     // Every face of `mesh` moved by `transform` (its colours kept, white where it has none).
     void Append(const eng::Mesh& mesh, const eng::Matrix4x4& transform);
 
@@ -53,6 +59,7 @@ private:
     std::vector<eng::Color> colors_;
     std::vector<eng::Vector2> uv_;
     std::vector<std::uint32_t> triangles_;
+    float tiling_ = 0.0f;
 };
 
 }  // namespace metro::content

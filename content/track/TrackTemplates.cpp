@@ -9,6 +9,7 @@
 #include "content/track/NameBoardPainter.h"
 #include "content/track/PixelFont.h"
 #include "content/track/StationNameBoard.h"
+#include "content/track/StationTiles.h"
 #include "content/track/TrackDimensions.h"
 #include "content/track/TrackMesh.h"
 #include "content/track/TrackPath.h"
@@ -54,6 +55,7 @@ const Color kBuffer = Color::Hex(0xd02a20);
 const Color kBufferStripe = Color::Hex(0xf2f2f2);
 
 constexpr float kTrackFloor = -0.45f;  // the tunnel and hall floors, below the ballast
+constexpr float kHallLight = 2.3f;     // how much brighter the lamps make a station hall
 
 // The shared materials of the pieces; vertex colours carry the colours.
 struct Kit {
@@ -61,17 +63,28 @@ struct Kit {
     std::shared_ptr<eng::Material> structure = std::make_shared<eng::Material>("tunnel");
     std::shared_ptr<eng::Material> lamp = std::make_shared<eng::Material>("lamp");
     std::shared_ptr<eng::Material> sign = std::make_shared<eng::Material>("sign");
+    // The station halls. Their rows of lamps light them far brighter than the tunnels'
+    // dim fill light does; rather than a light per lamp (a cost on every pixel), the hall's
+    // surfaces take that light back as a brighter material. The walls are tiled.
+    std::shared_ptr<eng::Material> hall = std::make_shared<eng::Material>("hall");
+    std::shared_ptr<eng::Material> tiles = std::make_shared<eng::Material>("tiles");
     std::vector<eng::Ref<GameObject>> figures;
     std::shared_ptr<eng::AnimatorController> walk;
     Kit() {
         lamp->SetEmissionColor(Color(0.85f, 0.8f, 0.65f));
         sign->SetEmissionColor(Color(0.3f, 0.3f, 0.3f));
+        const Color lit(kHallLight, kHallLight, kHallLight, 1.0f);
+        hall->SetColor(lit);
+        tiles->SetColor(lit);
+        tiles->SetMainTexture(StationTiles::Texture());
     }
 };
 
 // The meshes of one template, built once per process: they are shared assets.
 struct Meshes {
     std::shared_ptr<eng::Mesh> track, collider, shell, lamps, fittings;
+    std::shared_ptr<eng::Mesh> tiles;  // a station's tiled walls
+    bool hall = false;                 // the shell is a lit station hall
 };
 
 Meshes& Cached(const std::string& name, const std::function<Meshes()>& build) {
@@ -219,7 +232,9 @@ Built MakePiece(Transform& holder, const Kit& kit, const std::string& name, Node
     GameObject& source = GameObject::Create("Object", &root.transform());
     Show(source, meshes.track, kit.track);
     source.AddComponent<eng::MeshCollider>().SetSharedMesh(meshes.collider);
-    Show(Child(source.transform(), "Structure"), meshes.shell, kit.structure);
+    Show(Child(source.transform(), "Structure"), meshes.shell,
+         meshes.hall ? kit.hall : kit.structure);
+    if (meshes.tiles) Show(Child(source.transform(), "Tiles"), meshes.tiles, kit.tiles);
     Show(Child(source.transform(), "Lamps"), meshes.lamps, kit.lamp);
     if (meshes.fittings) Show(Child(source.transform(), "Fittings"), meshes.fittings, kit.sign);
     Child(root.transform(), "EnterKey");
@@ -245,8 +260,12 @@ TrackTemplates::Piece Tunnel(Transform& holder, const Kit& kit, const std::strin
             VisualTrack(track, *p, 2.0f);
         }
         TunnelShell(shell, lamps, centre);
-        return Meshes{track.Build(name + " track"), collider.Build(name + " rails"),
-                      shell.Build(name + " tunnel"), lamps.Build(name + " lamps"), nullptr};
+        return Meshes{track.Build(name + " track"),
+                      collider.Build(name + " rails"),
+                      shell.Build(name + " tunnel"),
+                      lamps.Build(name + " lamps"),
+                      nullptr,
+                      nullptr};
     });
     PathPoint end = centre.End();
     Built b =
@@ -322,22 +341,28 @@ void NameBoard(Transform& root, const Kit& kit, Vector3 at, float yaw) {
 
 Meshes StationMeshes(const std::string& name, const StationLayout& L, const TrackPath& centre,
                      const TrackPath& direct, const TrackPath& revers) {
-    TrackMesh track, collider, shell, lamps, fittings;
+    TrackMesh track, collider, shell, lamps, fittings, tiles;
+    tiles.SetTiling(StationTiles::repeat);
     for (const TrackPath* p : {&direct, &revers}) {
         ColliderTrack(collider, *p, 1.0f);
         VisualTrack(track, *p, 1.0f);
     }
     auto top = [&](float x) { return VaultTop(x, L.hall_half, L.wall_height, L.rise); };
     std::vector<PathPoint> points = centre.Sample(20.0f, 20.0f);
-    shell.Sweep(Vault(L.hall_half, L.wall_height, L.rise, 16), points, kTile, {0, 3}, true);
+    // Tiles from wall foot to wall foot over the vault; the floor under the tracks is bare.
+    Profile vault = Vault(L.hall_half, L.wall_height, L.rise, 16);
+    Profile floor(vault.end() - 2, vault.end());
+    vault.pop_back();
+    tiles.Sweep(vault, points, kTile, {0, 3}, true);
+    shell.Sweep(floor, points, kFloor, {0, 3}, true);
     // A blue band of tiles along both walls.
     for (float side : {1.0f, -1.0f}) {
         float x = side * (L.hall_half - 0.02f);
         Profile band{{x, 3.6f}, {x, 3.9f}};
         shell.Sweep(band, points, kTileBand, {0, 3.75f}, true);
     }
-    EndWall(shell, centre.Start(), L.hall_half, top, {0, 0, 1}, kTile);
-    EndWall(shell, centre.End(), L.hall_half, top, {0, 0, -1}, kTile);
+    EndWall(tiles, centre.Start(), L.hall_half, top, {0, 0, 1}, kTile);
+    EndWall(tiles, centre.End(), L.hall_half, top, {0, 0, -1}, kTile);
     // Platforms, their yellow edges, benches.
     auto platform = [&](float x0, float x1, float z0, float z1) {
         Vector3 c((x0 + x1) * 0.5f, (kTrackFloor + D::platform_height) * 0.5f, (z0 + z1) * 0.5f);
@@ -354,7 +379,7 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
         edge(h - 0.15f, D::island_platform_from, D::island_platform_to);
         edge(-h + 0.15f, D::island_platform_from, D::island_platform_to);
         for (float z = 50.0f; z < D::island_platform_to; z += 20.0f)
-            shell.Box(Matrix4x4::Translate({0, (D::platform_height + top(0)) * 0.5f, z}),
+            tiles.Box(Matrix4x4::Translate({0, (D::platform_height + top(0)) * 0.5f, z}),
                       {0.5f, top(0) - D::platform_height, 0.5f}, kTile);
         for (float z = 60.0f; z < D::island_platform_to; z += 40.0f)
             shell.Box(Matrix4x4::Translate({0, D::platform_height + 0.45f, z}), {0.5f, 0.08f, 3.0f},
@@ -390,9 +415,13 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
             for (float yaw : {0.0f, 180.0f})
                 fittings.Append(*sortie, Matrix4x4::TRS({x, 3.6f, z}, Quaternion::Euler(0, yaw, 0),
                                                         Vector3::one()));
-    return Meshes{track.Build(name + " track"), collider.Build(name + " rails"),
-                  shell.Build(name + " hall"), lamps.Build(name + " lamps"),
-                  fittings.Build(name + " signs")};
+    return Meshes{track.Build(name + " track"),
+                  collider.Build(name + " rails"),
+                  shell.Build(name + " hall"),
+                  lamps.Build(name + " lamps"),
+                  fittings.Build(name + " signs"),
+                  tiles.Build(name + " tiles"),
+                  true};
 }
 
 TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::string& name,
@@ -437,13 +466,15 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
                                   direct_side * board);
     st.revers_stop = MakeStopSign(root, kit, "ReversStop", {L.revers_x, 0, L.revers_stop_z}, 180,
                                   direct_side * board);
-    // Cameras on the platform by the head of the stopped train, looking back along it.
-    float cam_x = island ? 1.5f : D::track_offset + D::platform_edge + 4.0f;
-    float eye = D::platform_height + 2.1f;
-    st.direct_cam_trans = MakeCamera(root, "DirectCamera", {cam_x, eye, L.direct_stop_z + 3},
-                                     {L.direct_x, 1.6f, L.direct_stop_z - 60});
-    st.revers_cam_trans = MakeCamera(root, "ReversCamera", {-cam_x, eye, L.revers_stop_z - 3},
-                                     {L.revers_x, 1.6f, L.revers_stop_z + 60});
+    // Cameras high on the platform beyond the head of the stopped train, looking back along
+    // it over the heads of the waiting passengers, the platform's edge and the doors.
+    float cam_x = island ? 1.8f : D::track_offset + D::platform_edge + 2.2f;
+    float eye = D::platform_height + 2.5f;
+    float look_x = island ? -1.0f : 1.0f;  // a metre toward the platform from the track
+    st.direct_cam_trans = MakeCamera(root, "DirectCamera", {cam_x, eye, L.direct_stop_z + 8},
+                                     {L.direct_x + look_x, 1.2f, L.direct_stop_z - 45});
+    st.revers_cam_trans = MakeCamera(root, "ReversCamera", {-cam_x, eye, L.revers_stop_z - 8},
+                                     {L.revers_x - look_x, 1.2f, L.revers_stop_z + 45});
     // Passengers wait along the length of the stopped train, in queues of four from the
     // platform edge inward; six spots a side hold the most passengers a station gets (19).
     Transform& direct_spots = Child(root, "DirectSpots").transform();
@@ -524,9 +555,9 @@ TrackTemplates::Piece EndLoop(Transform& holder, const Kit& kit, const std::stri
         for (float x = -40.0f; x <= 40.0f; x += 16.0f)
             for (float z = 10.0f; z < depth; z += 16.0f)
                 lamps.Box(Matrix4x4::Translate({x, height - 0.1f, z}), {1.2f, 0.1f, 0.3f}, kLamp);
-        return Meshes{track.Build(name + " track"), collider.Build(name + " rails"),
-                      shell.Build(name + " hall"), lamps.Build(name + " lamps"),
-                      fittings.Build(name + " buffer stop")};
+        return Meshes{track.Build(name + " track"),          collider.Build(name + " rails"),
+                      shell.Build(name + " hall"),           lamps.Build(name + " lamps"),
+                      fittings.Build(name + " buffer stop"), nullptr};
     });
     // One joint: the line meets the piece at its entry, and the exit anchor stands there too,
     // facing back out, so that an end piece put before a line's first piece lies before it.
