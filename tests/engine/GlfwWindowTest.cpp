@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/backends/glfw/GlfwWindow.h"
+#include "engine/backends/glfw/X11Extras.h"
 #include "engine/backends/glfw/testing/X11TestDisplay.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -105,6 +106,22 @@ TEST_F(GlfwWindowGlContextTest, TouchSelectionKeepsMouse) {
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(ups, 1);
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(GlfwWindowGlContextTest, TouchesTakenByAnotherClientLeaveTheMouseAndSayWhy) {
+    auto window = OpenWindow(true);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->touchAvailable());
+    // A second reader of the same window is refused by the server: that must be an answer
+    // (touch off, one line in the log), not an X error that ends the process.
+    LogCapture log;
+    auto second = X11Extras::Attach(window->handle());
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->touchAvailable());
+    EXPECT_EQ(log.Count(LogLevel::Info, "touch input is off"), 1);
+    second.reset();
+    EXPECT_TRUE(window->touchAvailable());
+    EXPECT_FALSE(x_->CanSelectTouches(*window));  // the window still has them
 }
 
 TEST_F(GlfwWindowGlContextTest, NeverSleepHoldsOffTheScreenSaverWhileAsked) {
