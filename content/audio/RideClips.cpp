@@ -172,4 +172,29 @@ std::shared_ptr<eng::AudioClip> RideClips::Station() {
     return clip;
 }
 
+std::shared_ptr<eng::AudioClip> RideClips::Horn() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        // Two reeds a minor third apart (311 and 370 Hz, whole cycles in a second so that
+        // the crossfade of the loop stays in phase), each a bright stack of harmonics, with a
+        // slow shared waver and a breath of air.
+        std::vector<float> s = Silence(1.25f);
+        const float notes[] = {311.0f, 370.0f};
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const double t = double(i) / double(kRate);
+            const float waver = 1.0f + 0.04f * std::sin(kTwoPi * 4.0f * float(t));
+            float v = 0.0f;
+            for (float hz : notes)
+                for (int h = 1; h <= 6; ++h) {
+                    const double cycles = std::fmod(double(hz) * double(h) * t, 1.0);
+                    v += std::sin(kTwoPi * float(cycles)) / float(h * h + 1);
+                }
+            s[i] = 0.22f * waver * v;
+        }
+        AddNoise(s, 0.0f, 1.25f, 2500.0f, 0.03f, 71u, [](float) { return 1.0f; });
+        MakeSeamless(s);
+        return Make("horn", std::move(s));
+    }();
+    return clip;
+}
+
 }  // namespace metro::content

@@ -26,6 +26,9 @@ public:
     static std::shared_ptr<eng::AudioClip> Brakes();
     // The platform's murmur and a distant chime (2.5 s).
     static std::shared_ptr<eng::AudioClip> Station();
+    // The horn's two-tone chord, steady, for looping while the horn is held (1 s, seamless);
+    // its swell and fade come from the Horn that plays it.
+    static std::shared_ptr<eng::AudioClip> Horn();
 };
 
 }  // namespace metro::content

@@ -1,4 +1,5 @@
 #pragma once
+#include "content/scenes/HoldButton.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -21,6 +22,7 @@ public:
     eng::Ref<eng::Button> doors;
     eng::Ref<eng::Button> lights;
     eng::Ref<eng::Button> camera;
+    eng::Ref<HoldButton> horn;  // sounds while held
     eng::Ref<eng::Button> pause;
     // On the pause screen.
     eng::Ref<eng::Button> resume;

@@ -37,6 +37,15 @@ bool Pressed(KeyCode key, GamepadButton button) {
            (Input::gamepadConnected() && Input::GetGamepadButtonDown(button));
 }
 
+// Holds the horn button while `down` (a key or a pad button) is held.
+void Hold(HoldButton* button, bool down, bool& holding) {
+    if (down && !holding && button) holding = button->Press();
+    if (!down && holding) {
+        holding = false;
+        if (button) button->Release();
+    }
+}
+
 }  // namespace
 
 void CabKeys::Update() {
@@ -51,6 +60,10 @@ void CabKeys::Update() {
     if (Pressed(KeyCode::Space, GamepadButton::South)) CabControls::Press(cab->doors.get());
     if (Pressed(KeyCode::L, GamepadButton::West)) CabControls::Press(cab->lights.get());
     if (Pressed(KeyCode::C, GamepadButton::North)) CabControls::Press(cab->camera.get());
+    Hold(cab->horn.get(), Input::GetKey(KeyCode::H), horn_key_);
+    Hold(cab->horn.get(),
+         Input::gamepadConnected() && Input::GetGamepadButton(GamepadButton::RightShoulder),
+         horn_pad_);
     if (Pressed(KeyCode::Escape, GamepadButton::Start) || Input::GetKeyDown(KeyCode::P)) {
         const eng::GameObject* screen = cab->pause_screen.get();
         CabControls::Press(screen && screen->activeSelf() ? cab->resume.get() : cab->pause.get());

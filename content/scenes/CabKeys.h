@@ -12,6 +12,7 @@ namespace metro::content {
 //   Space, or South                doors
 //   L, or West                     headlights
 //   C, or North                    camera
+//   H, or the right shoulder       horn, while held
 //   Escape or P, or Start          pause / resume
 class CabKeys : public eng::Behaviour {
 public:
@@ -22,6 +23,8 @@ public:
 private:
     float speed_trigger_ = 0.0f;
     float brake_trigger_ = 0.0f;
+    bool horn_key_ = false;  // the horn button is held by the key or the shoulder button
+    bool horn_pad_ = false;
 };
 
 }  // namespace metro::content

@@ -1,6 +1,7 @@
 #include "content/scenes/GameRulesUi.h"
 
 #include "content/menu/RulesSprites.h"
+#include "content/scenes/CabSprites.h"
 #include "content/scenes/UiBuild.h"
 #include "content/train/PartMesh.h"
 #include "engine/gfx/Light.h"
@@ -71,7 +72,7 @@ Semaphore& SignalModel() {
 eng::RectTransform& Panel(std::string_view name, Transform& parent, eng::Vector2 anchor,
                           eng::Vector2 position, eng::Vector2 size, Color color = kPanel) {
     eng::RectTransform& r = ui::Box(name, parent, anchor, position, size);
-    ui::Fill(r, color).SetRaycastTarget(false);
+    ui::Sliced(ui::Fill(r, color), CabSprites::TintPlate(), color).SetRaycastTarget(false);
     return r;
 }
 
@@ -87,7 +88,7 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     eng::RectTransform& indicator = Panel("SignalIndicator", canvas, {0, 1}, {24, -24}, {110, 170});
     eng::RectTransform& lamp_box =
         ui::Box("Lamp", indicator.transform(), {0.5f, 1}, {0, -12}, {80, 80});
-    eng::Image& lamp = ui::Fill(lamp_box, Color(1, 0, 0, 1), RulesSprites::Lamp());
+    eng::Image& lamp = ui::Fill(lamp_box, Color(1, 0, 0, 1), CabSprites::Lamp());
     lamp.SetRaycastTarget(false);
     eng::Text& distance = ui::Label(
         ui::Box("Distance", indicator.transform(), {0.5f, 0}, {0, 14}, {110, 50}), "", 30, kText);
@@ -99,7 +100,7 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     // --- The speed-limit sign, beside the signal's indicator.
     eng::RectTransform& limit_box = ui::Box("SpeedLimit", canvas, {0, 1}, {150, -24}, {130, 130});
     eng::RectTransform& sign_box = ui::Stretch("Sign", limit_box.transform());
-    ui::Fill(sign_box, Color::white(), RulesSprites::LimitSign()).SetRaycastTarget(false);
+    ui::Fill(sign_box, Color::white(), CabSprites::LimitSign()).SetRaycastTarget(false);
     eng::Text& limit_label =
         ui::Label(ui::Stretch("Limit", sign_box.transform()), "", 50, Color(0.1f, 0.1f, 0.1f, 1));
     SpeedLimit& limit = limit_box.gameObject().AddComponent<SpeedLimit>([&](SpeedLimit& s) {
@@ -173,20 +174,30 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
         });
     eng::Button& close = ui::MakeButton("CloseButton", popup_box.transform(), {0.5f, 0}, {0, 16},
                                         {220, 64}, "OK", Color(0.2f, 0.5f, 0.3f, 1));
+    ui::Sliced(*close.gameObject().GetComponent<eng::Image>(), CabSprites::TintPlate(),
+               Color(0.25f, 0.62f, 0.36f, 1));
     close.onClick.AddListener([ctl, p = Ref<GameObject>(&popup_box.gameObject())] {
         if (p) p->SetActive(false);
         if (ctl) ctl->Resume();
     });
     popup_box.gameObject().SetActive(false);
 
-    // --- The tutorial panel: a tap anywhere on it shows the next text.
-    eng::RectTransform& tut_box = ui::Box("Tutorial", canvas, {0.5f, 0.5f}, {0, 130}, {900, 230});
-    ui::Fill(tut_box, Color(0.06f, 0.08f, 0.12f, 0.92f));
+    // --- The tutorial panel: at the top of the view, under the countdown, clear of the
+    // instruments, the levers and the strip map. A tap anywhere on it shows the next text.
+    eng::RectTransform& tut_box = ui::Box("Tutorial", canvas, {0.5f, 1}, {0, -100}, {560, 176});
+    ui::Sliced(ui::Fill(tut_box, Color(0.06f, 0.08f, 0.12f, 0.93f)), CabSprites::TintPlate(),
+               Color(0.06f, 0.08f, 0.12f, 0.93f));
+    ui::Fill(ui::Box("Accent", tut_box.transform(), {0, 0.5f}, {10, 6}, {6, 130}), kGold)
+        .SetRaycastTarget(false);
     eng::Text& tut_label =
-        ui::Label(ui::Box("Text", tut_box.transform(), {0.5f, 1}, {0, -18}, {840, 150}), "", 30,
-                  kText, eng::TextAnchor::UpperCenter);
-    ui::Label(ui::Box("Hint", tut_box.transform(), {0.5f, 0}, {0, 10}, {840, 34}),
-              "TAP TO CONTINUE", 20, Color(0.7f, 0.75f, 0.8f, 1));
+        ui::Label(ui::Box("Text", tut_box.transform(), {0.5f, 1}, {8, -14}, {510, 122}), "", 25,
+                  kText, eng::TextAnchor::MiddleCenter);
+    tut_label.SetResizeTextForBestFit(true);
+    tut_label.SetResizeTextMinSize(18);
+    tut_label.SetResizeTextMaxSize(25);
+    ui::Label(ui::Box("Hint", tut_box.transform(), {0.5f, 0}, {0, 8}, {520, 26}), "TAP TO CONTINUE",
+              16, Color(0.7f, 0.75f, 0.8f, 1))
+        .SetFontStyle(eng::FontStyle::Bold);
     Tutorial& tutorial =
         tut_box.gameObject().AddComponent<Tutorial>([&](Tutorial& t) { t.label = &tut_label; });
     eng::Button& tut_button = tut_box.gameObject().AddComponent<eng::Button>();

@@ -1,14 +1,21 @@
 #include "content/scenes/GameScene.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "audio/SoundController.h"
+#include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
 #include "content/scenes/CabControls.h"
+#include "content/scenes/CabDisplay.h"
 #include "content/scenes/CabKeys.h"
 #include "content/scenes/CabSprites.h"
+#include "content/scenes/CanvasExpand.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/GameRulesUi.h"
+#include "content/scenes/HoldButton.h"
 #include "content/scenes/UiBuild.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
@@ -22,6 +29,7 @@
 #include "engine/gfx/Light.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "ride/MainController.h"
 #include "ride/Mesurer.h"
@@ -69,6 +77,8 @@ const Color kPanel(0.12f, 0.13f, 0.15f, 1.0f);
 const Color kButton(0.2f, 0.24f, 0.3f, 0.95f);
 const Color kScreen(0.0f, 0.0f, 0.0f, 0.72f);
 const Color kText(0.95f, 0.95f, 0.9f, 1.0f);
+const Color kDimText(0.72f, 0.77f, 0.82f, 1.0f);
+const Color kGoldText(1.0f, 0.82f, 0.3f, 1.0f);
 
 Transform& Marker(std::string_view name, Transform* parent, Vector3 position, Vector3 euler = {}) {
     Transform& t = GameObject::Create(name, parent).transform();
@@ -88,33 +98,135 @@ eng::AudioSource& Sound(std::string_view name, Transform& parent,
         });
 }
 
-// A needle gauge: a dial with a needle that stands at its zero mark at rest.
-Mesurer& Gauge(std::string_view name, Transform& parent, Vector2 position, float max_value,
-               float zero_angle, float max_angle, std::string_view unit) {
-    eng::RectTransform& dial = ui::Box(name, parent, {0.5f, 0.0f}, position, {180, 180});
-    ui::Fill(dial, Color(0.9f, 0.9f, 0.85f, 1.0f), CabSprites::Dial()).SetRaycastTarget(false);
-    eng::RectTransform& base =
-        ui::Box("NeedleBase", dial.transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
-    base.transform().SetLocalEulerAngles({0, 0, zero_angle});
-    eng::RectTransform& needle = ui::Box("Needle", base.transform(), {0.5f, 0.5f}, {0, 0}, {6, 78});
-    needle.SetPivot({0.5f, 0.0f});
-    ui::Fill(needle, Color(0.85f, 0.1f, 0.05f, 1.0f)).SetRaycastTarget(false);
-    ui::Label(ui::Box("Unit", dial.transform(), {0.5f, 0.0f}, {0, 30}, {120, 30}), unit, 20,
-              Color(0.1f, 0.1f, 0.1f, 1.0f));
+// A round gauge: a dial with its graduation and numbers, the unit, a needle that stands at
+// its zero mark at rest and a hub over it. A numbered mark every `mark_value` from 0, `marks`
+// of them; the needle turns by value / max_value × max_angle from the zero mark, and the
+// marks are drawn with the same rule, so the needle always points at its value.
+struct GaugeLook {
+    float diameter = 200.0f;
+    float zero_angle = 135.0f;
+    float max_value = 1.0f;
+    float max_angle = -270.0f;
+    float mark_value = 1.0f;
+    int marks = 2;
+    int minor = 1;
+    float red_from = -1.0f;  // mark from which the scale is red
+    int number_step = 1;     // a number on every so many marks
+    std::string_view unit;
+};
+
+Mesurer& Gauge(std::string_view name, Transform& parent, Vector2 position, const GaugeLook& g) {
+    CabSprites::Scale scale;
+    scale.zero_angle = g.zero_angle;
+    scale.step_angle = g.mark_value / g.max_value * g.max_angle;
+    scale.marks = g.marks;
+    scale.minor = g.minor;
+    scale.red_from = g.red_from;
+    const float k = g.diameter / CabSprites::kDialUnits;  // canvas units per drawing unit
+
+    eng::RectTransform& dial =
+        ui::Box(name, parent, {0.5f, 0.0f}, position, {g.diameter, g.diameter});
+    ui::Fill(dial, Color::white(), CabSprites::Dial(scale)).SetRaycastTarget(false);
+    Transform& dt = dial.transform();
+    const int numbers_font = int(std::lround(g.diameter * 0.085f));
+    for (int i = 0; i < g.marks; i += g.number_step) {
+        const Vector2 at = scale.Direction(float(i)) * (CabSprites::kDialNumbersRadius * k);
+        char text[12];
+        const char* end =
+            std::to_chars(text, text + sizeof text, int(std::lround(g.mark_value * float(i)))).ptr;
+        ui::Label(
+            ui::Box("Number", dt, {0.5f, 0.5f}, at, {numbers_font * 2.6f, numbers_font * 1.4f}),
+            std::string_view(text, std::size_t(end - text)), numbers_font, kText)
+            .SetFontStyle(eng::FontStyle::Bold);
+    }
+    ui::Label(ui::Box("Unit", dt, {0.5f, 0.5f}, {0, -30 * k}, {50 * k, 18 * k}), g.unit,
+              int(std::lround(12 * k)), kDimText);
+    eng::RectTransform& base = ui::Box("NeedleBase", dt, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    base.transform().SetLocalEulerAngles({0, 0, g.zero_angle});
+    eng::RectTransform& needle =
+        ui::Box("Needle", base.transform(), {0.5f, 0.5f}, {0, 0}, CabSprites::kNeedleUnits * k);
+    needle.SetPivot({0.5f, CabSprites::kNeedlePivot});
+    ui::Fill(needle, Color::white(), CabSprites::Needle()).SetRaycastTarget(false);
+    ui::Fill(ui::Box("Hub", dt, {0.5f, 0.5f}, {0, 0}, Vector2{32, 32} * k), Color::white(),
+             CabSprites::Hub())
+        .SetRaycastTarget(false);
     Mesurer& gauge = dial.gameObject().AddComponent<Mesurer>();
     gauge.arrow = &needle.transform();
-    gauge.max_value = max_value;
+    gauge.max_value = g.max_value;
     gauge.min_angle = 0.0f;
-    gauge.max_angle = max_angle;
+    gauge.max_angle = g.max_angle;
     return gauge;
 }
 
-// A screen that covers the picture, hidden until the ride shows it.
-eng::RectTransform& Screen(std::string_view name, Transform& canvas, std::string_view title) {
+// A lever from 0 (bottom) to 1 (top): a slot with a notch every tenth, the lit part below
+// the handle in the lever's colour, and a handle to grab. The whole height takes taps and
+// drags; a tap on the slot moves the lever there.
+constexpr float kLeverHandle = 44.0f;
+eng::Slider& CabLever(std::string_view name, Transform& parent, Vector2 anchor, Vector2 position,
+                      Vector2 size, bool brake) {
+    const Color lit = brake ? Color(0.95f, 0.3f, 0.2f, 1) : Color(0.25f, 0.85f, 0.4f, 1);
+    eng::Slider& slider = ui::Lever(name, parent, anchor, position, size, lit);
+    Transform& r = slider.transform();
+    // The whole rectangle takes the finger; the slot and its notches are drawn inside it.
+    slider.gameObject().GetComponent<eng::Image>()->SetColor(Color::clear());
+    eng::RectTransform& slot = ui::Stretch("Slot", r, {0.3f, 0}, {0.7f, 1});
+    ui::Sliced(ui::Fill(slot, Color::white()), CabSprites::LeverSlot()).SetRaycastTarget(false);
+    eng::RectTransform& notches = ui::Stretch("Notches", r, {0.12f, 0}, {0.88f, 1});
+    ui::Fill(notches, Color(1, 1, 1, 0.55f), CabSprites::LeverNotches()).SetRaycastTarget(false);
+    slot.transform().SetSiblingIndex(0);
+    notches.transform().SetSiblingIndex(1);
+    // The handle travels between half its height from either end; the lit part follows it.
+    const float pad = kLeverHandle / 2.0f;
+    for (const char* travel : {"Notches", "FillArea", "HandleArea"}) {
+        auto* area = r.Find(travel)->gameObject().GetComponent<eng::RectTransform>();
+        area->SetAnchors({area->anchorMin().x, 0}, {area->anchorMax().x, 1});
+        area->SetSizeDelta({area->sizeDelta().x, -2 * pad});
+    }
+    auto* fill_area = r.Find("FillArea")->gameObject().GetComponent<eng::RectTransform>();
+    fill_area->SetAnchors({0.42f, 0}, {0.58f, 1});
+    eng::RectTransform& handle = *slider.handleRect();
+    handle.SetSizeDelta({0, kLeverHandle});
+    eng::Image& grip = *handle.gameObject().GetComponent<eng::Image>();
+    grip.SetColor(Color::white());
+    grip.SetSprite(CabSprites::LeverHandle(brake));
+    return slider;
+}
+
+// A raised cab button with a picture and a caption under it.
+template <class B = eng::Button>
+B& CabButton(std::string_view name, Transform& parent, Vector2 anchor, Vector2 position,
+             Vector2 size, std::shared_ptr<const eng::Sprite> icon, std::string_view caption,
+             eng::Image** icon_image = nullptr) {
+    eng::RectTransform& r = ui::Box(name, parent, anchor, position, size);
+    ui::Sliced(ui::Fill(r, Color::white()), CabSprites::ButtonPlate());
+    B& button = r.gameObject().template AddComponent<B>();
+    const float caption_h = caption.empty() ? 0.0f : 22.0f;
+    const float side = std::min(size.x - 24.0f, size.y - caption_h - 20.0f);
+    eng::RectTransform& pic = ui::Box(
+        "Icon", r.transform(), {0.5f, 1.0f},
+        {0, -(size.y - caption_h - side) / 2.0f + (caption.empty() ? 0.0f : 4.0f)}, {side, side});
+    eng::Image& image = ui::Fill(pic, kText, std::move(icon));
+    image.SetRaycastTarget(false);
+    if (icon_image) *icon_image = &image;
+    if (!caption.empty())
+        ui::Label(ui::Box("Caption", r.transform(), {0.5f, 0.0f}, {0, 6}, {size.x, 22}), caption,
+                  15, kDimText)
+            .SetFontStyle(eng::FontStyle::Bold);
+    return button;
+}
+
+// A screen that dims the picture, with a card in the middle for its title and buttons;
+// hidden until the ride shows it.
+eng::RectTransform& Screen(std::string_view name, Transform& canvas, std::string_view title,
+                           Vector2 card_size = {720, 560}) {
     eng::RectTransform& screen = ui::Stretch(name, canvas);
     ui::Fill(screen, kScreen);
-    ui::Label(ui::Box("Title", screen.transform(), {0.5f, 0.5f}, {0, 180}, {900, 80}), title, 56,
-              kText);
+    eng::RectTransform& card = ui::Box("Card", screen.transform(), {0.5f, 0.5f}, {0, 0}, card_size);
+    ui::Sliced(ui::Fill(card, Color::white()), CabSprites::PanelPlate()).SetRaycastTarget(false);
+    ui::Label(ui::Box("Title", screen.transform(), {0.5f, 0.5f}, {0, card_size.y / 2 - 60},
+                      {card_size.x - 40, 70}),
+              title, 52, kText)
+        .SetFontStyle(eng::FontStyle::Bold);
     screen.gameObject().SetActive(false);
     return screen;
 }
@@ -123,7 +235,8 @@ template <class F>
 eng::Button& ScreenButton(std::string_view name, Transform& screen, float x, float y,
                           std::string_view caption, F&& onClick) {
     eng::Button& b =
-        ui::MakeButton(name, screen, {0.5f, 0.5f}, {x, y}, {240, 70}, caption, kButton);
+        ui::MakeButton(name, screen, {0.5f, 0.5f}, {x, y}, {250, 70}, caption, kButton);
+    ui::Sliced(*b.gameObject().GetComponent<eng::Image>(), CabSprites::ButtonPlate());
     b.onClick.AddListener(std::forward<F>(onClick));
     return b;
 }
@@ -135,6 +248,34 @@ eng::Button& RideButton(std::string_view name, Transform& screen, float x, float
     return ScreenButton(name, screen, x, y, caption, [ctl, action] {
         if (MainController* m = ctl.get()) (m->*action)();
     });
+}
+
+// The keyboard and gamepad controls, as the pause screen lists them.
+constexpr std::string_view kControls[][3] = {
+    {"Speed lever", "W / S", "RT"}, {"Brake lever", "E / D", "LT"},
+    {"Direction", "R", "B"},        {"Doors", "Space", "A"},
+    {"Headlights", "L", "X"},       {"Camera", "C", "Y"},
+    {"Horn (hold)", "H", "RB"},     {"Pause / resume", "Esc or P", "Start"},
+};
+
+void ControlsTable(Transform& screen, Vector2 at) {
+    const float row = 34.0f;
+    const float cols[3] = {0.0f, 190.0f, 320.0f};
+    const float widths[3] = {190.0f, 130.0f, 90.0f};
+    const std::string_view heads[3] = {"CONTROL", "KEYS", "PAD"};
+    for (int c = 0; c < 3; ++c)
+        ui::Label(
+            ui::Box("Heading", screen, {0.5f, 0.5f}, {at.x + cols[c], at.y}, {widths[c], row}),
+            heads[c], 17, kGoldText, eng::TextAnchor::MiddleLeft)
+            .SetFontStyle(eng::FontStyle::Bold);
+    float y = at.y - row - 4.0f;
+    for (const auto& line : kControls) {
+        for (int c = 0; c < 3; ++c)
+            ui::Label(
+                ui::Box("Control", screen, {0.5f, 0.5f}, {at.x + cols[c], y}, {widths[c], row}),
+                line[c], 19, c == 0 ? kDimText : kText, eng::TextAnchor::MiddleLeft);
+        y -= row;
+    }
 }
 
 }  // namespace
@@ -191,6 +332,9 @@ void BuildGameScene(eng::Scene&) {
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
     eng::AudioSource& running = Sound("Running", st, RideClips::Running(), true, 0.0f);
+    eng::AudioSource& horn_snd = Sound("Horn", st, RideClips::Horn(), true, 0.0f);
+    horn_snd.SetPlayOnAwake(false);
+    Horn& horn = sounds.AddComponent<Horn>([&](Horn& h) { h.source = &horn_snd; });
     SoundController& snd = sounds.AddComponent<SoundController>([&](SoundController& s) {
         s.doors_open = &doors_open;
         s.doors_close = &doors_close;
@@ -248,12 +392,14 @@ void BuildGameScene(eng::Scene&) {
     });
     Ref<MainController> ctl(&mc);
 
-    // --- The cab's interface.
+    // --- The cab's interface. The canvas keeps the whole 1280×720 layout on screen at any
+    // window shape: the extra room of a wider or taller screen goes to the edges.
     GameObject::Create("EventSystem").AddComponent<eng::EventSystem>();
     eng::RectTransform& canvas_rect = eng::RectTransform::Create(CabControls::kObjectName);
     GameObject& canvas_go = canvas_rect.gameObject();
     canvas_go.SetLayer(5);
     canvas_go.AddComponent<eng::Canvas>();
+    canvas_go.AddComponent<CanvasExpand>();
     Transform& canvas = canvas_go.transform();
     CabControls& controls = canvas_go.AddComponent<CabControls>();
     canvas_go.AddComponent<CabKeys>();
@@ -262,46 +408,116 @@ void BuildGameScene(eng::Scene&) {
     eng::RectTransform& cab_frame = ui::Stretch("Cabine", canvas);
     eng::Image& cabine = ui::Fill(cab_frame, Color::clear());
     cabine.SetRaycastTarget(false);
-    eng::RectTransform& dash = ui::Stretch("Dashboard", cab_frame.transform(), {0, 0}, {1, 0});
+    Transform& cab = cab_frame.transform();
+    ui::Fill(ui::Stretch("PillarLeft", cab, {0, 0}, {0.03f, 1}), kPanel).SetRaycastTarget(false);
+    ui::Fill(ui::Stretch("PillarRight", cab, {0.97f, 0}, {1, 1}), kPanel).SetRaycastTarget(false);
+    eng::RectTransform& roof = ui::Stretch("Roof", cab, {0, 1}, {1, 1});
+    roof.SetPivot({0.5f, 1.0f});
+    roof.SetSizeDelta({0, 44});
+    ui::Fill(roof, kPanel).SetRaycastTarget(false);
+    eng::RectTransform& dash = ui::Stretch("Dashboard", cab, {0, 0}, {1, 0});
     dash.SetPivot({0.5f, 0.0f});
-    dash.SetSizeDelta({0, 170});
+    dash.SetSizeDelta({0, 198});
     ui::Fill(dash, kPanel).SetRaycastTarget(false);
-    ui::Fill(ui::Stretch("PillarLeft", cab_frame.transform(), {0, 0}, {0.035f, 1}), kPanel)
-        .SetRaycastTarget(false);
-    ui::Fill(ui::Stretch("PillarRight", cab_frame.transform(), {0.965f, 0}, {1, 1}), kPanel)
-        .SetRaycastTarget(false);
-    ui::Fill(ui::Stretch("Roof", cab_frame.transform(), {0, 0.93f}, {1, 1}), kPanel)
-        .SetRaycastTarget(false);
+    eng::RectTransform& dash_edge = ui::Stretch("Edge", dash.transform(), {0, 1}, {1, 1});
+    dash_edge.SetPivot({0.5f, 1.0f});
+    dash_edge.SetSizeDelta({0, 3});
+    ui::Fill(dash_edge, Color(0.36f, 0.4f, 0.46f, 1)).SetRaycastTarget(false);
 
-    Mesurer& speedometre =
-        Gauge("Speedometer", canvas, {-110, 12}, 150.0f, 135.0f, -270.0f, "km/h");
-    Mesurer& tahometre = Gauge("Tachometer", canvas, {110, 12}, 10.0f, 90.0f, -180.0f, "accel");
+    // The instruments in the middle of the dashboard. The speedometer reads 0 to 160 km/h
+    // over three quarters of a turn (top speed is 90 km/h, 135 with the best engine). The
+    // tachometer shows the acceleration: with max_value 3 its value is m/s² exactly (a full
+    // speed step per frame is max_speed_delta × 60 m/s²); it reads to 6, beyond the best
+    // engine's 5.9 m/s² from rest.
+    const GaugeLook speed_look{.diameter = 252.0f,
+                               .zero_angle = 135.0f,
+                               .max_value = 160.0f,
+                               .max_angle = -270.0f,
+                               .mark_value = 10.0f,
+                               .marks = 17,
+                               .red_from = 14.0f,
+                               .number_step = 2,
+                               .unit = "km/h"};
+    Mesurer& speedometre = Gauge("Speedometer", canvas, {-125, 6}, speed_look);
+    const GaugeLook accel_look{.diameter = 200.0f,
+                               .zero_angle = 120.0f,
+                               .max_value = 3.0f,
+                               .max_angle = -120.0f,
+                               .mark_value = 1.0f,
+                               .marks = 7,
+                               .red_from = 5.0f,
+                               .unit = "m/s²"};
+    Mesurer& tahometre = Gauge("Tachometer", canvas, {135, 10}, accel_look);
+    // The speed in figures at the foot of the speedometer.
+    Transform& speedo_t = speedometre.transform();
+    eng::RectTransform& figures_box =
+        ui::Box("Readout", speedo_t, {0.5f, 0.5f}, {0, -80}, {80, 36});
+    ui::Sliced(ui::Fill(figures_box, Color::white()), CabSprites::PanelPlate())
+        .SetRaycastTarget(false);
+    eng::Text& speed_figures =
+        ui::Label(ui::Stretch("Figures", figures_box.transform()), "0", 26, kGoldText);
+    speed_figures.SetFontStyle(eng::FontStyle::Bold);
 
-    // The strip map: the next station's marker comes down the strip toward the train.
-    eng::RectTransform& strip = ui::Box("Minimap", canvas, {1.0f, 0.5f}, {-150, -40}, {24, 300});
-    ui::Fill(strip, Color(0.15f, 0.2f, 0.25f, 0.8f)).SetRaycastTarget(false);
+    // The strip map, to the right of the view: the line runs up from the train, and the next
+    // station's marker comes down it toward the train as the train nears it.
+    eng::RectTransform& map_panel = ui::Box("LineMap", canvas, {1, 0}, {-150, 212}, {200, 318});
+    ui::Sliced(ui::Fill(map_panel, Color(1, 1, 1, 0.6f)), CabSprites::PanelPlate())
+        .SetRaycastTarget(false);
+    Transform& mp = map_panel.transform();
+    constexpr float kMapTravel = 246.0f;  // the marker's height 500 m ahead
+    eng::RectTransform& strip = ui::Box("Minimap", mp, {0, 0}, {166, 40}, {8, kMapTravel});
+    strip.SetPivot({0.5f, 0.0f});
+    ui::Fill(strip, Color(0.3f, 0.65f, 1.0f, 1.0f)).SetRaycastTarget(false);
+    for (int i = 1; i <= 5; ++i)  // a tick every 100 m
+        ui::Fill(ui::Box("Tick", strip.transform(), {0.5f, 0},
+                         {12, kMapTravel * float(i) / 5.0f - 1}, {12, 2}),
+                 Color(0.6f, 0.7f, 0.8f, 1))
+            .SetRaycastTarget(false);
+    ui::Label(ui::Box("Distance", strip.transform(), {0.5f, 1}, {-22, 2}, {50, 20}), "500 m", 13,
+              kDimText, eng::TextAnchor::MiddleRight);
+    ui::Fill(ui::Box("Train", strip.transform(), {0.5f, 0}, {0, -30}, {22, 28}), kGoldText,
+             CabSprites::TrainMark())
+        .SetRaycastTarget(false);
     eng::RectTransform& marker =
-        ui::Box("Marker", strip.transform(), {0.5f, 0.0f}, {0, -1000}, {34, 12});
+        ui::Box("Marker", strip.transform(), {0.5f, 0.0f}, {0, -1000}, {26, 26});
     marker.SetPivot({0.5f, 0.5f});
-    ui::Fill(marker, Color(1.0f, 0.8f, 0.1f, 1.0f)).SetRaycastTarget(false);
+    ui::Fill(marker, Color::white(), CabSprites::StationDot()).SetRaycastTarget(false);
+    eng::CanvasGroup& marker_group = marker.gameObject().AddComponent<eng::CanvasGroup>();
+    marker_group.SetBlocksRaycasts(false);
     eng::RectTransform& name_box =
-        ui::Box("StationLabel", marker.transform(), {0.0f, 0.5f}, {-12, 0}, {260, 30});
+        ui::Box("StationLabel", marker.transform(), {0.0f, 0.5f}, {-6, 0}, {144, 46});
     name_box.SetPivot({1.0f, 0.5f});
-    eng::Text& station_label = ui::Label(name_box, "", 20, kText, eng::TextAnchor::MiddleRight);
+    eng::Text& station_label = ui::Label(name_box, "", 17, kText, eng::TextAnchor::MiddleRight);
+    station_label.SetFontStyle(eng::FontStyle::Bold);
+    station_label.SetResizeTextForBestFit(true);
+    station_label.SetResizeTextMinSize(11);
+    station_label.SetResizeTextMaxSize(17);
     Minimap& minmap = strip.gameObject().AddComponent<Minimap>([&](Minimap& m) {
         m.station = &marker;
         m.label = &station_label;
-        m.multipler = 500.0f / 280.0f;  // 500 m ahead is near the strip's top
+        m.multipler = 500.0f / kMapTravel;  // 500 m ahead is the strip's top
         m.offset = 30.0f;
     });
 
-    // Levers: the brake on the left, the speed on the right.
-    eng::Slider& brake_lever =
-        ui::Lever("BrakeLever", canvas, {0, 0}, {60, 30}, {84, 330}, Color(0.85f, 0.2f, 0.1f));
-    eng::Slider& speed_lever =
-        ui::Lever("SpeedLever", canvas, {1, 0}, {-60, 30}, {84, 330}, Color(0.2f, 0.75f, 0.3f));
-    ui::Label(ui::Box("BrakeCaption", canvas, {0, 0}, {60, 364}, {84, 30}), "BRAKE", 18, kText);
-    ui::Label(ui::Box("SpeedCaption", canvas, {1, 0}, {-60, 364}, {84, 30}), "SPEED", 18, kText);
+    // The levers at the two sides, each with its name and its position in per cent: speed
+    // on the left (the tutorial's "left lever"), brake on the right.
+    const Vector2 lever_size{110, 396};
+    eng::Slider& speed_lever = CabLever("SpeedLever", canvas, {0, 0}, {26, 22}, lever_size, false);
+    eng::Slider& brake_lever = CabLever("BrakeLever", canvas, {1, 0}, {-26, 22}, lever_size, true);
+    auto lever_caption = [&](std::string_view name, Vector2 anchor, float x, std::string_view text,
+                             Color color) -> eng::Text& {
+        eng::RectTransform& box = ui::Box(name, canvas, anchor, {x, 424}, {130, 58});
+        ui::Sliced(ui::Fill(box, Color(1, 1, 1, 0.85f)), CabSprites::PanelPlate())
+            .SetRaycastTarget(false);
+        ui::Label(ui::Box("Name", box.transform(), {0.5f, 1}, {0, -4}, {130, 24}), text, 17, color)
+            .SetFontStyle(eng::FontStyle::Bold);
+        return ui::Label(ui::Box("Figures", box.transform(), {0.5f, 0}, {0, 4}, {130, 28}), "0%",
+                         22, kText);
+    };
+    eng::Text& speed_lever_figures =
+        lever_caption("SpeedCaption", {0, 0}, 16, "SPEED", Color(0.4f, 0.95f, 0.5f, 1));
+    eng::Text& brake_lever_figures =
+        lever_caption("BrakeCaption", {1, 0}, -16, "BRAKE", Color(1.0f, 0.45f, 0.35f, 1));
     speed_lever.onValueChanged.AddListener([ctl, s = Ref<eng::Slider>(&speed_lever)](float) {
         if (ctl) ctl->ChangeSpeed(s.get());
     });
@@ -309,34 +525,42 @@ void BuildGameScene(eng::Scene&) {
         if (ctl) ctl->ChangeBrake(s.get());
     });
 
-    // The direction switch: handle up for forward, down for reverse.
+    // The direction switch: the knob up at F for forward, down at R for reverse; the lit
+    // letter is the way the train goes.
     eng::Button& direction =
-        ui::MakeButton("Direction", canvas, {0, 0}, {170, 24}, {80, 130}, "", kButton);
-    eng::RectTransform& handle =
-        ui::Box("Handle", direction.transform(), {0.5f, 0.5f}, {0, 30}, {60, 44});
-    ui::Fill(handle, Color(0.9f, 0.9f, 0.85f, 1.0f)).SetRaycastTarget(false);
-    ui::Label(ui::Box("Caption", direction.transform(), {0.5f, 1.0f}, {0, 30}, {120, 28}), "F / R",
-              18, kText);
+        CabButton("Direction", canvas, {0, 0}, {156, 16}, {86, 156}, nullptr, "");
+    direction.transform().Find("Icon")->gameObject().SetActive(false);
+    Transform& dir_t = direction.transform();
+    ui::Fill(ui::Box("Track", dir_t, {0.5f, 0.5f}, {0, 0}, {14, 70}), Color(0.03f, 0.04f, 0.05f, 1))
+        .SetRaycastTarget(false);
+    eng::Text& forward_letter =
+        ui::Label(ui::Box("F", dir_t, {0.5f, 1}, {0, -4}, {80, 30}), "F", 26, kText);
+    forward_letter.SetFontStyle(eng::FontStyle::Bold);
+    eng::Text& reverse_letter =
+        ui::Label(ui::Box("R", dir_t, {0.5f, 0}, {0, 4}, {80, 30}), "R", 26, kText);
+    reverse_letter.SetFontStyle(eng::FontStyle::Bold);
+    eng::RectTransform& handle = ui::Box("Handle", dir_t, {0.5f, 0.5f}, {0, 22}, {62, 38});
+    ui::Fill(handle, Color::white(), CabSprites::SwitchKnob()).SetRaycastTarget(false);
+    ui::Label(ui::Box("DirectionCaption", canvas, {0, 0}, {156, 174}, {86, 20}), "DIRECTION", 13,
+              kDimText)
+        .SetFontStyle(eng::FontStyle::Bold);
     SwitchButton& revers_direction =
         direction.gameObject().AddComponent<SwitchButton>([&](SwitchButton& s) {
             s.target = &handle;
-            s.OffPosition = {0, 30};
-            s.OnPosition = {0, -30};
+            s.OffPosition = {0, 22};
+            s.OnPosition = {0, -22};
         });
     direction.onClick.AddListener([s = Ref<SwitchButton>(&revers_direction)] {
         if (s) s->Click();
     });
 
     // The doors button shows whether the doors are open.
-    eng::Button& doors =
-        ui::MakeButton("Doors", canvas, {0.5f, 0}, {300, 24}, {110, 110}, "", kButton);
-    eng::RectTransform& doors_icon =
-        ui::Stretch("Icon", doors.transform(), {0.15f, 0.15f}, {0.85f, 0.85f});
-    eng::Image& doors_image = ui::Fill(doors_icon, kText, CabSprites::DoorsClosed());
-    doors_image.SetRaycastTarget(false);
+    eng::Image* doors_image = nullptr;
+    eng::Button& doors = CabButton("Doors", canvas, {0, 0}, {258, 16}, {124, 156},
+                                   CabSprites::DoorsClosed(), "DOORS", &doors_image);
     ToggleButton& doors_toggle =
         doors.gameObject().AddComponent<ToggleButton>([&](ToggleButton& t) {
-            t.image = &doors_image;
+            t.image = doors_image;
             t.image_on = CabSprites::DoorsOpen();
             t.image_off = CabSprites::DoorsClosed();
         });
@@ -344,65 +568,89 @@ void BuildGameScene(eng::Scene&) {
         if (t) t->Click();
     });
 
-    eng::Button& lights =
-        ui::MakeButton("Lights", canvas, {0.5f, 0}, {-330, 96}, {130, 52}, "LIGHTS", kButton);
+    // Headlights and camera on the right of the instruments, the horn beside them.
+    eng::Image* lights_icon = nullptr;
+    eng::Button& lights = CabButton("Lights", canvas, {1, 0}, {-268, 92}, {108, 80},
+                                    CabSprites::Headlight(), "LIGHTS", &lights_icon);
     lights.onClick.AddListener([ctl] {
         if (ctl) ctl->Lights();
     });
     eng::Button& camera =
-        ui::MakeButton("Camera", canvas, {0.5f, 0}, {-330, 30}, {130, 52}, "CAMERA", kButton);
+        CabButton("Camera", canvas, {1, 0}, {-268, 16}, {108, 70}, CabSprites::Camera(), "CAMERA");
     camera.onClick.AddListener([ctl] {
         if (ctl) ctl->SwapCamera(-1);
     });
+    HoldButton& horn_button = CabButton<HoldButton>("Horn", canvas, {1, 0}, {-152, 16}, {108, 156},
+                                                    CabSprites::Horn(), "HORN");
+    horn_button.onPress.AddListener([h = Ref<Horn>(&horn)] {
+        if (h) h->Press();
+    });
+    horn_button.onRelease.AddListener([h = Ref<Horn>(&horn)] {
+        if (h) h->Release();
+    });
 
     // Pause and the screens that end a ride.
-    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE");
+    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 560});
     Ref<GameObject> pause_ref(&pause_screen.gameObject());
     eng::Button& pause =
-        ui::MakeButton("Pause", canvas, {1, 1}, {-70, -20}, {64, 64}, "II", kButton);
+        CabButton("Pause", canvas, {1, 1}, {-46, -12}, {72, 72}, CabSprites::PauseIcon(), "");
     pause.onClick.AddListener([ctl, pause_ref] {
         if (!ctl || ctl->pause) return;  // held already (tutorial, popup, result screen)
         ctl->Pause();
         if (pause_ref) pause_ref->SetActive(true);
     });
-    eng::Button& resume =
-        ScreenButton("Resume", pause_screen.transform(), 0, 40, "RESUME", [ctl, pause_ref] {
-            if (pause_ref) pause_ref->SetActive(false);
-            if (ctl) ctl->Resume();
-        });
-    RideButton("Restart", pause_screen.transform(), 0, -50, "RESTART", ctl,
-               &MainController::Restart);
-    RideButton("Menu", pause_screen.transform(), 0, -140, "MENU", ctl, &MainController::Menu);
+    Transform& ps = pause_screen.transform();
+    eng::Button& resume = ScreenButton("Resume", ps, -280, 90, "RESUME", [ctl, pause_ref] {
+        if (pause_ref) pause_ref->SetActive(false);
+        if (ctl) ctl->Resume();
+    });
+    RideButton("Restart", ps, -280, 0, "RESTART", ctl, &MainController::Restart);
+    RideButton("Menu", ps, -280, -90, "MENU", ctl, &MainController::Menu);
+    ControlsTable(ps, {-60, 150});
 
     eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!");
-    ui::Label(ui::Box("RewardCaption", win_screen.transform(), {0.5f, 0.5f}, {-80, 90}, {200, 50}),
-              "REWARD", 32, kText);
-    eng::Text& win_reward =
-        ui::Label(ui::Box("Reward", win_screen.transform(), {0.5f, 0.5f}, {110, 90}, {200, 50}),
-                  "0", 40, Color(1.0f, 0.85f, 0.2f), eng::TextAnchor::MiddleLeft);
-    RideButton("NextLevel", win_screen.transform(), -130, -10, "NEXT LEVEL", ctl,
-               &MainController::NextLevel);
-    RideButton("Restart", win_screen.transform(), 130, -10, "RESTART", ctl,
-               &MainController::Restart);
-    RideButton("Upgrades", win_screen.transform(), -130, -100, "UPGRADES", ctl,
-               &MainController::Upgrades);
-    RideButton("Menu", win_screen.transform(), 130, -100, "MENU", ctl, &MainController::Menu);
-    RideButton("RateUs", win_screen.transform(), 0, -190, "RATE US", ctl, &MainController::RateUs);
+    Transform& ws = win_screen.transform();
+    ui::Label(ui::Box("RewardCaption", ws, {0.5f, 0.5f}, {-80, 110}, {200, 50}), "REWARD", 32,
+              kText);
+    eng::Text& win_reward = ui::Label(ui::Box("Reward", ws, {0.5f, 0.5f}, {110, 110}, {200, 50}),
+                                      "0", 40, kGoldText, eng::TextAnchor::MiddleLeft);
+    RideButton("NextLevel", ws, -135, 20, "NEXT LEVEL", ctl, &MainController::NextLevel);
+    RideButton("Restart", ws, 135, 20, "RESTART", ctl, &MainController::Restart);
+    RideButton("Upgrades", ws, -135, -70, "UPGRADES", ctl, &MainController::Upgrades);
+    RideButton("Menu", ws, 135, -70, "MENU", ctl, &MainController::Menu);
+    RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs);
 
-    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER");
-    eng::Text& lose_text =
-        ui::Label(ui::Box("LoseText", lose_screen.transform(), {0.5f, 0.5f}, {0, 90}, {900, 50}),
-                  "MISSION FAILED", 36, Color(1.0f, 0.45f, 0.35f));
-    RideButton("Restart", lose_screen.transform(), -130, -10, "RESTART", ctl,
-               &MainController::Restart);
-    RideButton("Menu", lose_screen.transform(), 130, -10, "MENU", ctl, &MainController::Menu);
+    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 420});
+    Transform& ls = lose_screen.transform();
+    eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 40}, {660, 60}),
+                                     "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
+    lose_text.SetFontStyle(eng::FontStyle::Bold);
+    RideButton("Restart", ls, -135, -90, "RESTART", ctl, &MainController::Restart);
+    RideButton("Menu", ls, 135, -90, "MENU", ctl, &MainController::Menu);
 
-    eng::RectTransform& new_line_screen = Screen("NewLineScreen", canvas, "NEW LINE OPEN!");
-    ui::Label(ui::Box("Text", new_line_screen.transform(), {0.5f, 0.5f}, {0, 90}, {900, 50}),
-              "YOU DROVE THE WHOLE LINE. THE NEXT ONE IS YOURS.", 28, kText);
-    RideButton("Upgrades", new_line_screen.transform(), -130, -10, "UPGRADES", ctl,
-               &MainController::Upgrades);
-    RideButton("Menu", new_line_screen.transform(), 130, -10, "MENU", ctl, &MainController::Menu);
+    eng::RectTransform& new_line_screen =
+        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 420});
+    Transform& ns = new_line_screen.transform();
+    ui::Label(ui::Box("Text", ns, {0.5f, 0.5f}, {0, 40}, {700, 80}),
+              "YOU DROVE THE WHOLE LINE.\nTHE NEXT ONE IS YOURS.", 28, kText);
+    RideButton("Upgrades", ns, -135, -90, "UPGRADES", ctl, &MainController::Upgrades);
+    RideButton("Menu", ns, 135, -90, "MENU", ctl, &MainController::Menu);
+
+    canvas_go.AddComponent<CabDisplay>([&](CabDisplay& d) {
+        d.ride = &mc;
+        d.speedometre = &speedometre;
+        d.speed_figures = &speed_figures;
+        d.speed_lever = &speed_lever;
+        d.speed_lever_figures = &speed_lever_figures;
+        d.brake_lever = &brake_lever;
+        d.brake_lever_figures = &brake_lever_figures;
+        d.direction = &revers_direction;
+        d.forward_letter = &forward_letter;
+        d.reverse_letter = &reverse_letter;
+        d.lights_icon = lights_icon;
+        d.minimap = &minmap;
+        d.marker_group = &marker_group;
+    });
 
     mc.cabine = &cabine;
     mc.speedometre = &speedometre;
@@ -422,6 +670,7 @@ void BuildGameScene(eng::Scene&) {
     controls.doors = &doors;
     controls.lights = &lights;
     controls.camera = &camera;
+    controls.horn = &horn_button;
     controls.pause = &pause;
     controls.resume = &resume;
     controls.pause_screen = &pause_screen.gameObject();

@@ -31,6 +31,13 @@ eng::Image& Fill(eng::RectTransform& rect, eng::Color color,
     return image;
 }
 
+eng::Image& Sliced(eng::Image& image, std::shared_ptr<const eng::Sprite> sprite, eng::Color color) {
+    image.SetSprite(std::move(sprite));
+    image.SetType(eng::Image::Type::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
 eng::Text& Label(eng::RectTransform& rect, std::string_view text, int size, eng::Color color,
                  eng::TextAnchor alignment) {
     eng::Text& label = rect.gameObject().AddComponent<eng::Text>();

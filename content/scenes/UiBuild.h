@@ -24,6 +24,9 @@ eng::RectTransform& Stretch(std::string_view name, eng::Transform& parent,
                             eng::Vector2 anchorMin = {0, 0}, eng::Vector2 anchorMax = {1, 1});
 eng::Image& Fill(eng::RectTransform& rect, eng::Color color,
                  std::shared_ptr<const eng::Sprite> sprite = nullptr);
+// Gives an image a nine-slice picture (its corners keep their size), tinted by `color`.
+eng::Image& Sliced(eng::Image& image, std::shared_ptr<const eng::Sprite> sprite,
+                   eng::Color color = eng::Color::white());
 eng::Text& Label(eng::RectTransform& rect, std::string_view text, int size, eng::Color color,
                  eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
 // A button with a background and a caption (empty caption: none).

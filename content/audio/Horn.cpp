@@ -1,0 +1,47 @@
+#include "content/audio/Horn.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace metro::content {
+
+void Horn::Press() {
+    held_ = true;
+    blown_ = 0.0f;
+    eng::AudioSource* s = source.get();
+    if (s && !s->isPlaying()) {
+        s->SetVolume(level_ * volume);
+        s->Play();
+    }
+}
+
+void Horn::Release() {
+    held_ = false;
+}
+
+void Horn::Update() {
+    if (!sounding()) return;
+    const float dt = eng::Time::unscaledDeltaTime();
+    blown_ += dt;
+    const bool swelling = held_ || blown_ < min_blast;
+    if (swelling)
+        level_ = attack > 0.0f ? std::min(1.0f, level_ + dt / attack) : 1.0f;
+    else
+        level_ = release > 0.0f ? std::max(0.0f, level_ - dt / release) : 0.0f;
+    eng::AudioSource* s = source.get();
+    if (!s) return;
+    if (level_ <= 0.0f && !held_) {
+        s->Stop();
+        return;
+    }
+    s->SetVolume(level_ * volume);
+}
+
+void Horn::OnDisable() {
+    held_ = false;
+    level_ = 0.0f;
+    if (eng::AudioSource* s = source.get()) s->Stop();
+}
+
+}  // namespace metro::content

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/audio/Horn.h"
+#include "content/scenes/CabControls.h"
+#include "content/scenes/CabDisplay.h"
+#include "content/scenes/CabSprites.h"
+#include "content/scenes/GameData.h"
+#include "content/scenes/HoldButton.h"
+#include "content/scenes/Scenes.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Mathf.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/MemoryPrefsStore.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "ride/MainController.h"
+#include "ride/Mesurer.h"
+#include "ride/Minimap.h"
+#include "rules/StaticData.h"
+
+using namespace metro;
+using content::CabControls;
+using content::CabDisplay;
+using eng::Input;
+using eng::PointerPhase;
+using eng::Vector2;
+
+namespace {
+
+// The real "Game" scene on line 1 as a free ride after the first one: no tutorial, the ride
+// runs at once.
+struct CabFixture : ::testing::Test {
+    eng::Runtime runtime;
+    MainController* mc = nullptr;
+    eng::Transform* canvas = nullptr;
+
+    void Load(int width = 1280, int height = 720) {
+        eng::Screen::SetSize(width, height);
+        content::RegisterScenes();
+        DataError error;
+        if (!content::GameData::Loaded()) {
+            ASSERT_TRUE(content::GameData::Load("", error)) << error.ToString();
+        }
+        eng::PlayerPrefs::SetStore(std::make_unique<eng::MemoryPrefsStore>());
+        eng::PlayerPrefs::SetInt("gold", 100);
+        eng::PlayerPrefs::SetInt("first time", 0);
+        StaticData::Reset();
+        StaticData::CurrentLine = 1;
+        StaticData::CurrentLevel = 0;
+        eng::SceneManager::LoadSceneImmediate("Game");
+        mc = eng::GameObject::Find("Ride")->GetComponent<MainController>();
+        canvas = &eng::GameObject::Find(CabControls::kObjectName)->transform();
+        runtime.Step();
+        ASSERT_FALSE(mc->pause) << "the ride runs";
+    }
+    void TearDown() override {
+        StaticData::Reset();
+        eng::Screen::SetSize(1280, 720);
+    }
+    CabControls& Cab() { return *CabControls::Find(); }
+    eng::RectTransform& Rect(const char* path) {
+        eng::Transform* t = canvas->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return *t->gameObject().GetComponent<eng::RectTransform>();
+    }
+    static Vector2 Centre(const eng::RectTransform& r) {
+        Vector2 c[4];
+        r.GetScreenCorners(c);
+        return (c[0] + c[2]) * 0.5f;
+    }
+    // Where on screen a lever's handle is, and how far up its full travel reaches.
+    Vector2 Handle(eng::Slider& lever) { return Centre(*lever.handleRect()); }
+    float Travel(eng::Slider& lever) {
+        return lever.handleRect()->parentRect()->screenRect().height;
+    }
+};
+
+float AngleBetween(Vector2 a, Vector2 b) {
+    const float dot = a.x * b.x + a.y * b.y;
+    const float cross = a.x * b.y - a.y * b.x;
+    return std::fabs(std::atan2(cross, dot)) * eng::Mathf::Rad2Deg;
+}
+
+}  // namespace
+
+// The needle of each dial points at the number of the value it shows: the scale drawn on
+// the dial and the needle's turn follow the same rule.
+TEST_F(CabFixture, NeedlesPointAtTheNumbersOfTheirValues) {
+    Load();
+    mc->SetEnabled(false);  // the ride would write its own values
+    const struct {
+        const char* gauge;
+        float value;
+        const char* number;
+    } cases[] = {
+        {"Speedometer", 0, "0"},     {"Speedometer", 60, "60"}, {"Speedometer", 100, "100"},
+        {"Speedometer", 160, "160"}, {"Tachometer", 0, "0"},    {"Tachometer", 3, "3"},
+        {"Tachometer", 5, "5"},
+    };
+    for (const auto& c : cases) {
+        eng::RectTransform& dial = Rect(c.gauge);
+        Mesurer& gauge = *dial.gameObject().GetComponent<Mesurer>();
+        gauge.SetValue(c.value);
+        // The needle's axis: from its pivot end to its tip.
+        Vector2 n[4];
+        gauge.arrow->gameObject().GetComponent<eng::RectTransform>()->GetScreenCorners(n);
+        const Vector2 needle = (n[1] + n[2]) * 0.5f - (n[0] + n[3]) * 0.5f;
+        const eng::RectTransform* label = nullptr;
+        for (int i = 0; i < dial.transform().childCount(); ++i) {
+            eng::GameObject& child = dial.transform().GetChild(i).gameObject();
+            const eng::Text* text = child.GetComponent<eng::Text>();
+            if (child.name() == "Number" && text && text->text() == c.number)
+                label = child.GetComponent<eng::RectTransform>();
+        }
+        ASSERT_NE(label, nullptr) << c.gauge << " has no number " << c.number;
+        const Vector2 towards = Centre(*label) - Centre(dial);
+        EXPECT_LT(AngleBetween(needle, towards), 1.0f) << c.gauge << " at " << c.value;
+        EXPECT_NEAR(gauge.arrow->localEulerAngles().z,
+                    std::fmod(c.value / gauge.max_value * gauge.max_angle + 360.0f, 360.0f), 1e-3f)
+            << "the needle's own turn stays the gauge's rule";
+    }
+}
+
+// One finger on each lever, moved together, drives both: each lever calls its handler with
+// its own value.
+TEST_F(CabFixture, AFingerOnEachLeverDrivesBothAtOnce) {
+    Load();
+    eng::Slider& speed = *Cab().speed_lever;
+    eng::Slider& brake = *Cab().brake_lever;
+    const Vector2 s0 = Handle(speed), b0 = Handle(brake);
+    const float ts = Travel(speed), tb = Travel(brake);
+    Input::InjectPointer(PointerPhase::Down, 0, s0);
+    Input::InjectPointer(PointerPhase::Down, 1, b0);
+    runtime.Step();
+    Input::InjectPointer(PointerPhase::Move, 0, s0 + Vector2{3, ts * 0.6f});
+    Input::InjectPointer(PointerPhase::Move, 1, b0 + Vector2{-2, tb * 0.25f});
+    runtime.Step();
+    EXPECT_NEAR(speed.value(), 0.6f, 0.01f);
+    EXPECT_NEAR(brake.value(), 0.25f, 0.01f);
+    EXPECT_FLOAT_EQ(mc->target_speed, speed.value() * mc->max_speed);
+    EXPECT_FLOAT_EQ(mc->brake_speed, brake.value() * mc->max_brake_speed);
+    // The speed finger lets go; the brake finger goes on dragging on its own.
+    Input::InjectPointer(PointerPhase::Up, 0, s0 + Vector2{3, ts * 0.6f});
+    Input::InjectPointer(PointerPhase::Move, 1, b0 + Vector2{0, tb * 0.9f});
+    runtime.Step();
+    EXPECT_NEAR(speed.value(), 0.6f, 0.01f);
+    EXPECT_NEAR(brake.value(), 0.9f, 0.01f);
+    EXPECT_FLOAT_EQ(mc->brake_speed, brake.value() * mc->max_brake_speed);
+    Input::InjectPointer(PointerPhase::Up, 1, b0);
+    runtime.Step();
+
+    // A tap on the slot moves the lever there.
+    Input::InjectTap(0, s0 + Vector2{0, ts * 0.3f});
+    runtime.Step();
+    EXPECT_NEAR(speed.value(), 0.3f, 0.01f);
+    EXPECT_FLOAT_EQ(mc->target_speed, speed.value() * mc->max_speed);
+    runtime.Step();
+    EXPECT_EQ(Rect("SpeedCaption/Figures").gameObject().GetComponent<eng::Text>()->text(), "30%");
+    EXPECT_EQ(Rect("BrakeCaption/Figures").gameObject().GetComponent<eng::Text>()->text(), "90%");
+}
+
+// The horn sounds while its button is held, by a finger (also while another finger drags a
+// lever), by the H key or by the pad's right shoulder, and dies away once all let go.
+TEST_F(CabFixture, HornSoundsWhileItsButtonIsHeld) {
+    Load();
+    content::Horn& horn = *eng::GameObject::Find("Sounds")->GetComponent<content::Horn>();
+    eng::AudioSource& sound = *horn.source;
+    content::HoldButton& button = *Cab().horn;
+    auto silent_after_fade = [&] {
+        runtime.Steps(int((horn.min_blast + horn.release) * 60.0f) + 2);
+        return !sound.isPlaying();
+    };
+
+    const Vector2 horn_at = Centre(*button.gameObject().GetComponent<eng::RectTransform>());
+    const Vector2 lever_at = Handle(*Cab().speed_lever);
+    Input::InjectPointer(PointerPhase::Down, 0, lever_at);
+    Input::InjectPointer(PointerPhase::Down, 1, horn_at);
+    runtime.Step();
+    EXPECT_TRUE(button.held());
+    EXPECT_TRUE(sound.isPlaying());
+    Input::InjectPointer(PointerPhase::Move, 0, lever_at + Vector2{0, 100});
+    Input::InjectPointer(PointerPhase::Move, 1, horn_at + Vector2{200, 0});  // slides off
+    runtime.Steps(30);
+    EXPECT_GT(Cab().speed_lever->value(), 0.2f);
+    EXPECT_TRUE(button.held()) << "a finger that slides off still holds it";
+    EXPECT_FLOAT_EQ(sound.volume(), horn.volume);
+    Input::InjectPointer(PointerPhase::Up, 1, horn_at + Vector2{200, 0});
+    Input::InjectPointer(PointerPhase::Up, 0, lever_at);
+    runtime.Step();
+    EXPECT_FALSE(button.held());
+    EXPECT_TRUE(silent_after_fade());
+
+    // The key, and a finger joining it: the horn stops only when both have let go.
+    Input::InjectKey(eng::KeyCode::H, true);
+    runtime.Step();
+    EXPECT_TRUE(sound.isPlaying());
+    Input::InjectPointer(PointerPhase::Down, 2, horn_at);
+    runtime.Step();
+    Input::InjectKey(eng::KeyCode::H, false);
+    runtime.Steps(60);
+    EXPECT_TRUE(button.held());
+    EXPECT_TRUE(sound.isPlaying());
+    Input::InjectPointer(PointerPhase::Up, 2, horn_at);
+    runtime.Step();
+    EXPECT_TRUE(silent_after_fade());
+
+    Input::SetGamepadConnected(true);
+    Input::SetGamepadButton(eng::GamepadButton::RightShoulder, true);
+    runtime.Step();
+    EXPECT_TRUE(sound.isPlaying());
+    Input::SetGamepadButton(eng::GamepadButton::RightShoulder, false);
+    runtime.Step();
+    EXPECT_FALSE(button.held());
+    EXPECT_TRUE(silent_after_fade());
+    Input::SetGamepadConnected(false);
+}
+
+TEST(CabDisplayTest, FiguresAreWholeAndNeverMinusZero) {
+    const struct {
+        float kmh;
+        int shown;
+    } speeds[] = {{0.0f, 0}, {-0.4f, 0}, {0.4f, 0}, {89.6f, 90}, {-7.5f, -8}, {135.2f, 135}};
+    for (const auto& c : speeds) EXPECT_EQ(CabDisplay::SpeedFigure(c.kmh), c.shown) << c.kmh;
+    const struct {
+        float value;
+        int shown;
+    } levers[] = {{0.0f, 0}, {0.004f, 0}, {0.333f, 33}, {0.996f, 100}, {1.0f, 100}, {1.2f, 100}};
+    for (const auto& c : levers) EXPECT_EQ(CabDisplay::LeverFigure(c.value), c.shown) << c.value;
+}
+
+// The speed in figures follows the speedometer, and the strip map's marker shows while the
+// station is ahead, fades past it and is gone once the map is free again.
+TEST_F(CabFixture, ReadoutAndStripMapFollowTheRide) {
+    Load();
+    mc->SetEnabled(false);  // drive the instruments by hand
+    eng::Text& figures =
+        *Rect("Speedometer/Readout/Figures").gameObject().GetComponent<eng::Text>();
+    mc->speedometre->SetValue(72.4f);
+    runtime.Step();
+    EXPECT_EQ(figures.text(), "72");
+    mc->speedometre->SetValue(-6.0f);
+    runtime.Step();
+    EXPECT_EQ(figures.text(), "-6");
+
+    Minimap& map = *mc->minmap;
+    eng::CanvasGroup& group = *map.station->gameObject().GetComponent<eng::CanvasGroup>();
+    const struct {
+        float marker_y;
+        float alpha;
+    } cases[] = {
+        {200.0f, 1.0f}, {0.0f, 1.0f}, {-map.offset / 2.0f, 0.5f}, {-map.offset - 1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        map.station->SetAnchoredPosition({0, c.marker_y});
+        runtime.Step();
+        EXPECT_NEAR(group.alpha(), c.alpha, 1e-4f) << c.marker_y;
+    }
+    map.AddStation(500.0f, "Bobigny – Pantin – Raymond Queneau");
+    runtime.Step();
+    EXPECT_EQ(group.alpha(), 1.0f);
+    // 500 m ahead is the strip's top.
+    const eng::Rect strip = map.gameObject().GetComponent<eng::RectTransform>()->screenRect();
+    EXPECT_NEAR(Centre(*map.station).y, strip.y + strip.height, 0.5f);
+}
+
+// At the reference size, on a wide phone and on a 4:3 screen, the cab's controls and
+// read-outs stay on screen and clear of each other.
+TEST_F(CabFixture, CabLayoutNeverOverlapsAtAnyScreenShape) {
+    const char* widgets[] = {
+        "SpeedLever",  "BrakeLever", "SpeedCaption", "BrakeCaption",    "Direction",  "Doors",
+        "Speedometer", "Tachometer", "Lights",       "Camera",          "Horn",       "LineMap",
+        "Pause",       "Coins",      "Timer",        "SignalIndicator", "SpeedLimit", "Tutorial"};
+    const struct { int w, h; } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {3200, 1440}};
+    for (const auto& s : screens) {
+        Load(s.w, s.h);
+        std::vector<eng::Rect> rects;
+        for (const char* name : widgets) {
+            const eng::Rect r = Rect(name).screenRect();
+            EXPECT_GE(r.x, -0.5f) << name << " at " << s.w << "x" << s.h;
+            EXPECT_GE(r.y, -0.5f) << name;
+            EXPECT_LE(r.x + r.width, float(s.w) + 0.5f) << name;
+            EXPECT_LE(r.y + r.height, float(s.h) + 0.5f) << name;
+            rects.push_back(r);
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const eng::Rect &a = rects[i], &b = rects[j];
+                const bool apart = a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f ||
+                                   a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
+                EXPECT_TRUE(apart)
+                    << widgets[i] << " overlaps " << widgets[j] << " at " << s.w << "x" << s.h;
+            }
+    }
+}
