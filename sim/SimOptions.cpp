@@ -35,6 +35,30 @@ const char* SimUsage() {
            "  --help               this text\n";
 }
 
+namespace {
+
+template <class E>
+struct Name {
+    const char* name;
+    E value;
+};
+
+// The option's value, one of the three names.
+template <class E>
+void OneOf(CommandLine& cl, std::string_view option, const Name<E> (&names)[3], E& out) {
+    auto v = cl.Value(option);
+    if (!v) return;
+    for (const Name<E>& n : names)
+        if (*v == n.name) {
+            out = n.value;
+            return;
+        }
+    cl.Fail("option " + std::string(option) + " expects " + names[0].name + ", " + names[1].name +
+            " or " + names[2].name + ", got '" + *v + "'");
+}
+
+}  // namespace
+
 ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
     CommandLine cl(argc, argv, "metrocab-sim");
     while (!cl.done()) {
@@ -47,27 +71,15 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
         } else if (a == "--scene") {
             if (auto v = cl.Value(a)) o.scene = *v;
         } else if (a == "--driver") {
-            if (auto v = cl.Value(a)) {
-                if (*v == "autopilot")
-                    o.driver = SimDriver::Autopilot;
-                else if (*v == "script")
-                    o.driver = SimDriver::Script;
-                else if (*v == "idle")
-                    o.driver = SimDriver::Idle;
-                else
-                    cl.Fail("option --driver expects autopilot, script or idle, got '" + *v + "'");
-            }
+            static constexpr Name<SimDriver> kDrivers[] = {{"autopilot", SimDriver::Autopilot},
+                                                           {"script", SimDriver::Script},
+                                                           {"idle", SimDriver::Idle}};
+            OneOf(cl, a, kDrivers, o.driver);
         } else if (a == "--input") {
-            if (auto v = cl.Value(a)) {
-                if (*v == "widgets")
-                    o.input = SimInput::Widgets;
-                else if (*v == "pointer")
-                    o.input = SimInput::Pointer;
-                else if (*v == "keys")
-                    o.input = SimInput::Keys;
-                else
-                    cl.Fail("option --input expects widgets, pointer or keys, got '" + *v + "'");
-            }
+            static constexpr Name<SimInput> kInputs[] = {{"widgets", SimInput::Widgets},
+                                                         {"pointer", SimInput::Pointer},
+                                                         {"keys", SimInput::Keys}};
+            OneOf(cl, a, kInputs, o.input);
         } else if (a == "--script") {
             if (auto v = cl.Value(a)) o.scriptFile = *v;
         } else if (a == "--seed") {

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/GameData.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "tests/sim/RideSim.h"
+#include "track/DefaultDataDir.h"
 
 using namespace metro;
 using metro::testing::GameRide;
@@ -15,12 +17,22 @@ using metro::testing::RideRun;
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct InputRide {
     const char* name;
     int level;  // a mission, or
     int line;   // a free ride
     SimInput input;
     int width = 1280, height = 720;  // the screen
+    // A long ride (several minutes of game time): under the sanitizers it takes the best part
+    // of a minute, so it runs in the optimised build only; the free ride on the shortest line
+    // from the menu (MenuPlayTest) stands in for it there.
+    bool long_ride = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const InputRide& r) {
@@ -32,6 +44,11 @@ SimOptions OptionsOf(const InputRide& r, SimInput input) {
     o.level = r.level;
     o.line = r.line;
     o.input = input;
+    if (r.line > 0) {
+        // The newest open line, so that its end opens the next one, and the introduction
+        // still to be tapped through.
+        o.prefs = {{"gold", 100}, {"line", r.line}, {"first time", 1}};
+    }
     return o;
 }
 
@@ -54,11 +71,23 @@ std::ostream& operator<<(std::ostream& out, const Ending& e) {
     return out;
 }
 
-// The ride with the widgets worked directly, once per ride.
-const Ending& WidgetsEnding(const InputRide& r) {
+// How the ride ends when played well: a mission as it ends with the widgets worked directly
+// (run once per mission); a free ride on the newest open line with a stop at each of its
+// stations, in order, which opens the next line.
+const Ending& Expected(const InputRide& r) {
     static std::map<std::pair<int, int>, Ending> done;
     auto [it, fresh] = done.try_emplace({r.level, r.line});
-    if (fresh) it->second = EndingOf(GameRide(OptionsOf(r, SimInput::Widgets)));
+    if (!fresh) return it->second;
+    if (r.level > 0) {
+        it->second = EndingOf(GameRide(OptionsOf(r, SimInput::Widgets)));
+    } else {
+        content::RegisterScenes();
+        DataError error;
+        if (!content::GameData::Loaded() && !content::GameData::Load(DefaultDataDir(), error))
+            ADD_FAILURE() << error.ToString();
+        it->second = {"new_line",
+                      content::GameData::Catalogue()->Lines[std::size_t(r.line - 1)].stations};
+    }
     return it->second;
 }
 
@@ -70,11 +99,12 @@ protected:
 }  // namespace
 
 // A ride played through the platform's input alone (pointer gestures at the widgets' places
-// on the screen, or the cab's keys) ends the way the same ride ends with the widgets worked
-// directly, with the same stops, and no press ever misses its widget.
-TEST_P(InputRides, EndLikeTheWidgetsRide) {
+// on the screen, or the keyboard) ends as the ride played well ends, with the same stops, and
+// no press ever misses its widget.
+TEST_P(InputRides, EndLikeTheRidePlayedWell) {
     const InputRide& r = GetParam();
-    const Ending& expected = WidgetsEnding(r);
+    if (r.long_ride && kSanitized) GTEST_SKIP() << "a long ride: optimised build only";
+    const Ending& expected = Expected(r);
     ASSERT_EQ(expected.result, r.level > 0 ? "win" : "new_line") << expected;
 
     eng::Screen::SetSize(r.width, r.height);
@@ -96,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InputRide{"Mission1Pointer", 1, 0, SimInput::Pointer},
                       InputRide{"Mission1PointerWideScreen", 1, 0, SimInput::Pointer, 2340, 1080},
                       InputRide{"Mission1Keys", 1, 0, SimInput::Keys},
-                      InputRide{"Mission10Pointer", 10, 0, SimInput::Pointer},
-                      InputRide{"Mission10Keys", 10, 0, SimInput::Keys},
-                      InputRide{"FreeRideLine1Pointer", 0, 1, SimInput::Pointer},
-                      InputRide{"FreeRideLine1Keys", 0, 1, SimInput::Keys}),
+                      InputRide{"Mission10Pointer", 10, 0, SimInput::Pointer, 1280, 720, true},
+                      InputRide{"Mission10Keys", 10, 0, SimInput::Keys, 1280, 720, true},
+                      InputRide{"FreeRideLine1Pointer", 0, 1, SimInput::Pointer, 1280, 720, true},
+                      InputRide{"FreeRideLine1Keys", 0, 1, SimInput::Keys, 1280, 720, true}),
     [](const ::testing::TestParamInfo<InputRide>& info) { return std::string(info.param.name); });
