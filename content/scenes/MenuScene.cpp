@@ -486,7 +486,7 @@ void BuildMenuScene(eng::Scene&) {
         ui::Label(ui::Box("What", rt, {0, 0}, {30, 16}, {540, 38}), u.what, 21, kMuted,
                   eng::TextAnchor::MiddleLeft);
         eng::Text& level_label = Bold(ui::Label(
-            ui::Box("Level", rt, {0.5f, 0.5f}, {162, 0}, {160, 56}), "LEVEL 1", 30, kGold));
+            ui::Box("Level", rt, {0.5f, 0.5f}, {128, 0}, {170, 56}), "LEVEL 1", 30, kGold));
         // Under the buy button, seen once the track is at its top level and the button is gone.
         Bold(
             ui::Label(ui::Box("Top", rt, {1, 0.5f}, {-20, 0}, {240, 96}), "MAX LEVEL", 28, kMuted));
