@@ -261,8 +261,8 @@ constexpr std::string_view kControls[][3] = {
 void ControlsTable(Transform& screen, Vector2 at) {
     const float row = 34.0f;
     const float cols[3] = {0.0f, 190.0f, 320.0f};
-    const float widths[3] = {190.0f, 130.0f, 90.0f};
-    const std::string_view heads[3] = {"CONTROL", "KEYS", "PAD"};
+    const float widths[3] = {190.0f, 130.0f, 110.0f};
+    const std::string_view heads[3] = {"CONTROL", "KEYS", "GAMEPAD"};
     for (int c = 0; c < 3; ++c)
         ui::Label(
             ui::Box("Heading", screen, {0.5f, 0.5f}, {at.x + cols[c], at.y}, {widths[c], row}),
@@ -461,7 +461,7 @@ void BuildGameScene(eng::Scene&) {
     // The strip map, to the right of the view: the line runs up from the train, and the next
     // station's marker comes down it toward the train as the train nears it.
     eng::RectTransform& map_panel = ui::Box("LineMap", canvas, {1, 0}, {-150, 212}, {200, 318});
-    ui::Sliced(ui::Fill(map_panel, Color(1, 1, 1, 0.6f)), CabSprites::PanelPlate())
+    ui::Sliced(ui::Fill(map_panel, Color(1, 1, 1, 0.5f)), CabSprites::PanelPlate())
         .SetRaycastTarget(false);
     Transform& mp = map_panel.transform();
     constexpr float kMapTravel = 246.0f;  // the marker's height 500 m ahead
@@ -589,24 +589,24 @@ void BuildGameScene(eng::Scene&) {
         if (h) h->Release();
     });
 
-    // Pause and the screens that end a ride.
-    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 560});
-    Ref<GameObject> pause_ref(&pause_screen.gameObject());
+    // Pause and the screens that end a ride; the pause button sits under them.
     eng::Button& pause =
         CabButton("Pause", canvas, {1, 1}, {-46, -12}, {72, 72}, CabSprites::PauseIcon(), "");
+    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 480});
+    Ref<GameObject> pause_ref(&pause_screen.gameObject());
     pause.onClick.AddListener([ctl, pause_ref] {
         if (!ctl || ctl->pause) return;  // held already (tutorial, popup, result screen)
         ctl->Pause();
         if (pause_ref) pause_ref->SetActive(true);
     });
     Transform& ps = pause_screen.transform();
-    eng::Button& resume = ScreenButton("Resume", ps, -280, 90, "RESUME", [ctl, pause_ref] {
+    eng::Button& resume = ScreenButton("Resume", ps, -290, 60, "RESUME", [ctl, pause_ref] {
         if (pause_ref) pause_ref->SetActive(false);
         if (ctl) ctl->Resume();
     });
-    RideButton("Restart", ps, -280, 0, "RESTART", ctl, &MainController::Restart);
-    RideButton("Menu", ps, -280, -90, "MENU", ctl, &MainController::Menu);
-    ControlsTable(ps, {-60, 150});
+    RideButton("Restart", ps, -290, -30, "RESTART", ctl, &MainController::Restart);
+    RideButton("Menu", ps, -290, -120, "MENU", ctl, &MainController::Menu);
+    ControlsTable(ps, {-50, 110});
 
     eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!");
     Transform& ws = win_screen.transform();
@@ -620,21 +620,21 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Menu", ws, 135, -70, "MENU", ctl, &MainController::Menu);
     RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs);
 
-    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 420});
+    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 370});
     Transform& ls = lose_screen.transform();
-    eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 40}, {660, 60}),
+    eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
-    RideButton("Restart", ls, -135, -90, "RESTART", ctl, &MainController::Restart);
-    RideButton("Menu", ls, 135, -90, "MENU", ctl, &MainController::Menu);
+    RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart);
+    RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
 
     eng::RectTransform& new_line_screen =
-        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 420});
+        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 370});
     Transform& ns = new_line_screen.transform();
-    ui::Label(ui::Box("Text", ns, {0.5f, 0.5f}, {0, 40}, {700, 80}),
+    ui::Label(ui::Box("Text", ns, {0.5f, 0.5f}, {0, 25}, {700, 80}),
               "YOU DROVE THE WHOLE LINE.\nTHE NEXT ONE IS YOURS.", 28, kText);
-    RideButton("Upgrades", ns, -135, -90, "UPGRADES", ctl, &MainController::Upgrades);
-    RideButton("Menu", ns, 135, -90, "MENU", ctl, &MainController::Menu);
+    RideButton("Upgrades", ns, -135, -95, "UPGRADES", ctl, &MainController::Upgrades);
+    RideButton("Menu", ns, 135, -95, "MENU", ctl, &MainController::Menu);
 
     canvas_go.AddComponent<CabDisplay>([&](CabDisplay& d) {
         d.ride = &mc;
