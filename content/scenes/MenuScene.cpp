@@ -18,6 +18,7 @@
 #include "menu/AchivView.h"
 #include "menu/GoldLabel.h"
 #include "menu/LevelButton.h"
+#include "menu/LevelPips.h"
 #include "menu/LineButton.h"
 #include "menu/MenuBackKey.h"
 #include "menu/MenuController.h"
@@ -300,6 +301,9 @@ void BuildMenuScene(eng::Scene&) {
     eng::Button& free_games = TextButton(
         "FreeGames", st, {0, 0}, {24, 24}, {240, 64}, "FREE GAMES", [] {},
         Color(0.45f, 0.25f, 0.6f, 1.0f));
+    ui::Label(ui::Box("KeysHint", st, {1, 0}, {-24, 30}, {300, 56}),
+              "ARROWS OR TAB TO CHOOSE\nENTER TO PRESS, ESC TO GO BACK", 17, kMuted,
+              eng::TextAnchor::LowerRight);
     // The services: the share and privacy buttons at the upper right, the cross-promotion
     // banner at the bottom (shown once a promotion has loaded).
     const ServicesSettings services = LoadServicesSettings(ServicesDataDir());
@@ -499,6 +503,19 @@ void BuildMenuScene(eng::Scene&) {
         eng::Text& price =
             Bold(ui::Label(ui::Box("Price", buy.transform(), {1, 0}, {-26, 10}, {150, 42}), "", 32,
                            kGold, eng::TextAnchor::MiddleRight));
+        // One mark per level, between the name and the level label.
+        eng::RectTransform& marks = ui::Box("Pips", rt, {0, 1}, {300, -28}, {230, 24});
+        std::vector<Ref<eng::Image>> pips;
+        for (int k = 0; k < 10; ++k)
+            pips.emplace_back(&Sliced(
+                ui::Box("Pip", marks.transform(), {0, 0.5f}, {float(k) * 23.0f, 0}, {17, 22}),
+                kGold, MenuSprites::RoundedBox(), false));
+        marks.gameObject().AddComponent<LevelPips>([&](LevelPips& p) {
+            p.type = u.type;
+            p.pips = std::move(pips);
+            p.lit = kGold;
+            p.unlit = Color(1, 1, 1, 0.12f);
+        });
         UpgradeItem& item = row.gameObject().AddComponent<UpgradeItem>([&](UpgradeItem& it) {
             it.type = u.type;
             it.level_label = &level_label;
@@ -546,7 +563,7 @@ void BuildMenuScene(eng::Scene&) {
         });
         rows.emplace_back(&view);
     }
-    eng::RectTransform& none = ui::Box("NoAchievements", at, {0.5f, 0.5f}, {0, -20}, {900, 170});
+    eng::RectTransform& none = ui::Box("NoAchievements", at, {0.5f, 0.5f}, {0, -20}, {1000, 170});
     Card(none, kCard);
     ui::Label(ui::Stretch("Text", none.transform()),
               "NO ACHIEVEMENTS YET.\nDRIVE, STOP ON TARGET AND EARN COINS TO UNLOCK THEM!", 28,

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Runtime.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "menu/LevelPips.h"
 #include "menu/UpgradeItem.h"
 #include "tests/menu/MenuTestKit.h"
 
@@ -96,4 +101,32 @@ TEST_F(ShopFixture, ALevelBeyondTheTableIsNeverChargedOrLookedUp) {
         EXPECT_EQ(Level(), damaged);
         EXPECT_EQ(buy->activeSelf(), damaged < 0) << damaged;
     }
+}
+
+TEST_F(ShopFixture, TheLevelMarksFollowTheTrack) {
+    Open({{"gold", 5000}, {"engine", 2}});
+    eng::GameObject& go = eng::GameObject::Create("Pips");
+    std::vector<eng::Image*> images;
+    go.AddComponent<LevelPips>([&](LevelPips& p) {
+        p.type = UpgradeType::Engine;
+        for (int i = 0; i < 12; ++i) {
+            images.push_back(
+                &eng::GameObject::Create("Pip", &go.transform()).AddComponent<eng::Image>());
+            p.pips.emplace_back(images.back());
+        }
+        p.lit = eng::Color::white();
+        p.unlit = eng::Color::clear();
+    });
+    auto lit = [&] {
+        int n = 0, shown = 0;
+        for (eng::Image* i : images) {
+            n += i->color() == eng::Color::white();
+            shown += i->enabled();
+        }
+        return std::pair{n, shown};
+    };
+    EXPECT_EQ(lit(), (std::pair{3, 10})) << "level 3 of the ten; the two spare marks hidden";
+    row->BuyClick();
+    runtime.Step();
+    EXPECT_EQ(lit(), (std::pair{4, 10}));
 }
