@@ -41,10 +41,6 @@ void GestureActuator::LeverSent(Lever lever) {
     leverFrame_[std::size_t(lever)] = eng::Time::frameCount();
 }
 
-}  // namespace metro
-
-namespace metro {
-
 bool GestureActuator::Missed(const eng::Selectable& widget, std::string_view why) {
     ++misses_;
     if (warned_.get() != &widget) {

@@ -21,6 +21,7 @@
 #include "sim/Simulator.h"
 #include "tests/menu/MenuTestKit.h"
 #include "tests/rules/FreshRun.h"
+#include "tests/sim/RideSim.h"
 #include "track/DefaultDataDir.h"
 
 using namespace metro;
@@ -161,6 +162,5 @@ TEST_P(FromTheMenu, MissionOneAndAFreeRideArePlayedToTheirEndsAndBackToTheMenu) 
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FromTheMenu, ::testing::Values(SimInput::Pointer, SimInput::Keys),
                          [](const ::testing::TestParamInfo<SimInput>& info) {
-                             return std::string(info.param == SimInput::Pointer ? "Pointer"
-                                                                                : "Keys");
+                             return std::string(InputName(info.param));
                          });

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,26 @@
 #include "engine/scene/GameObject.h"
 #include "ride/MainController.h"
 #include "sim/Simulator.h"
+
+namespace metro {
+
+// For test names and messages.
+inline const char* InputName(SimInput input) {
+    switch (input) {
+        case SimInput::Pointer:
+            return "Pointer";
+        case SimInput::Keys:
+            return "Keys";
+        case SimInput::Widgets:
+            break;
+    }
+    return "Widgets";
+}
+inline std::ostream& operator<<(std::ostream& out, SimInput input) {
+    return out << InputName(input);
+}
+
+}  // namespace metro
 
 namespace metro::testing {
 

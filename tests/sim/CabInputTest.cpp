@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/scenes/CabControls.h"
+#include "content/scenes/GameData.h"
+#include "content/scenes/Scenes.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
+#include "engine/scene/Scene.h"
+#include "ride/MainController.h"
+#include "rules/StaticData.h"
+#include "sim/SimulatedPlayer.h"
+#include "sim/Simulator.h"
+#include "tests/rules/FreshRun.h"
+#include "tests/sim/RideSim.h"
+#include "track/DefaultDataDir.h"
+
+using namespace metro;
+
+namespace {
+
+// The real ride scene (a free ride on line 1, past the introduction) with a player whose
+// hands are the pointer or the keyboard, and nobody driving.
+struct CabInput : ::testing::TestWithParam<SimInput> {
+    eng::Runtime runtime;
+    eng::LogCapture log;
+    std::unique_ptr<SimulatedPlayer> player;
+    MainController* mc = nullptr;
+    content::CabControls* cab = nullptr;
+
+    CabInput() {
+        metro::testing::FreshRun({{"gold", 100}, {"first time", 0}});
+        DataError error;
+        if (!content::GameData::Loaded() && !content::GameData::Load(DefaultDataDir(), error))
+            ADD_FAILURE() << error.ToString();
+        content::RegisterScenes();
+        StaticData::CurrentLevel = 0;
+        StaticData::CurrentLine = 1;
+        player = std::make_unique<SimulatedPlayer>(nullptr, Simulator::MakeHands(GetParam()));
+        eng::SceneManager::LoadSceneImmediate("Game");
+        runtime.Steps(2);
+        mc = MainController::Instance.get();
+        cab = content::CabControls::Find();
+    }
+    ~CabInput() override {
+        player.reset();
+        StaticData::Reset();
+    }
+    // Presses through the hands and gives the press time to arrive.
+    bool Press(eng::Button* b) {
+        const bool sent = player->hands().Press(cab, b);
+        runtime.Steps(3);
+        return sent;
+    }
+};
+
+}  // namespace
+
+// Every button of the cab does its work when pressed through the pointer or the keyboard
+// alone, from where it is on the screen.
+TEST_P(CabInput, EveryCabButtonWorks) {
+    ASSERT_TRUE(mc && cab);
+    ASSERT_FALSE(mc->pause) << "a free ride past the introduction runs at once";
+    const struct {
+        const char* what;
+        eng::Button* button;
+        std::function<int()> state;
+    } cases[] = {
+        {"lights", cab->lights.get(), [this] { return int(mc->lights_on); }},
+        {"camera", cab->camera.get(), [this] { return mc->cam_pos_id; }},
+        {"direction", cab->direction.get(), [this] { return int(mc->move_back); }},
+        {"pause", cab->pause.get(),
+         [this] { return int(mc->pause) + 2 * cab->pause_screen->activeSelf(); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.button) << c.what;
+        const int before = c.state();
+        EXPECT_TRUE(Press(c.button)) << c.what;
+        EXPECT_NE(c.state(), before) << c.what << " did nothing";
+    }
+    ASSERT_TRUE(mc->pause);
+    EXPECT_TRUE(Press(cab->resume.get()));
+    EXPECT_FALSE(mc->pause) << "resumed from the pause screen";
+    EXPECT_FALSE(cab->pause_screen->activeSelf());
+    for (const auto& c : cases) {
+        if (c.button == cab->pause.get()) continue;
+        const int before = c.state();
+        Press(c.button);
+        EXPECT_NE(c.state(), before) << c.what << ": a second press";
+    }
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0)
+        << (log.entries().empty() ? "" : log.entries().front().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CabInput, ::testing::Values(SimInput::Pointer, SimInput::Keys),
+                         [](const ::testing::TestParamInfo<SimInput>& info) {
+                             return std::string(InputName(info.param));
+                         });
