@@ -284,19 +284,19 @@ void BuildMenuScene(eng::Scene&) {
     // The logo, with its shadow, in a box with room to spare: a line that does not fit is
     // not drawn at all.
     for (const auto& [name, offset, color] :
-         {std::tuple{"LogoShadow", Vector2{6, -60}, Color(0, 0, 0, 0.55f)},
-          std::tuple{"Logo", Vector2{0, -52}, kGold}})
+         {std::tuple{"LogoShadow", Vector2{6, -50}, Color(0, 0, 0, 0.55f)},
+          std::tuple{"Logo", Vector2{0, -42}, kGold}})
         Bold(ui::Label(ui::Box(name, st, {0.5f, 1}, offset, {1100, 170}), "METRO CAB", 112, color));
-    eng::RectTransform& subtitle = ui::Box("Subtitle", st, {0.5f, 1}, {0, -204}, {480, 46});
+    eng::RectTransform& subtitle = ui::Box("Subtitle", st, {0.5f, 1}, {0, -190}, {480, 46});
     Card(subtitle, Color(0.08f, 0.11f, 0.18f, 0.9f));
     Bold(ui::Label(ui::Stretch("Text", subtitle.transform()), "DRIVE THE UNDERGROUND", 24, kMuted));
-    eng::Button& play = SwitchButton("Play", st, {0.5f, 0.5f}, {0, 25}, {460, 100}, "PLAY",
+    eng::Button& play = SwitchButton("Play", st, {0.5f, 0.5f}, {0, 50}, {460, 96}, "PLAY",
                                      start.gameObject(), mode.gameObject(), kAccent);
     play.SetFirstOnScreen(true);
     play.transform().Find("Caption")->gameObject().GetComponent<eng::Text>()->SetFontSize(46);
-    SwitchButton("Shop", st, {0.5f, 0.5f}, {0, -70}, {400, 70}, "SHOP", start.gameObject(),
+    SwitchButton("Shop", st, {0.5f, 0.5f}, {0, -44}, {400, 68}, "SHOP", start.gameObject(),
                  shop.gameObject());
-    SwitchButton("ShowAchievements", st, {0.5f, 0.5f}, {0, -150}, {400, 70}, "ACHIEVEMENTS",
+    SwitchButton("ShowAchievements", st, {0.5f, 0.5f}, {0, -128}, {400, 68}, "ACHIEVEMENTS",
                  start.gameObject(), achievements.gameObject());
     eng::Button& free_games = TextButton(
         "FreeGames", st, {0, 0}, {24, 24}, {240, 64}, "FREE GAMES", [] {},

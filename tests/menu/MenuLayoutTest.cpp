@@ -67,6 +67,14 @@ TEST_F(MenuLayout, EveryPanelFitsTheScreenAtEverySize) {
                     << t->gameObject().name() << " \"" << t->text() << "\" runs off the screen";
             std::vector<eng::Button*> buttons;
             Collect(root, buttons);
+            // The cross-promotion banner, hidden until a promotion loads, must not land on
+            // the title's buttons when it shows.
+            if (std::string(panel) == "Start") {
+                for (eng::Button* b : buttons)
+                    EXPECT_FALSE(Overlap(eng::RectTransform::Of(b->gameObject()).screenRect(),
+                                         eng::RectTransform::Of(*FindAny("Banner")).screenRect()))
+                        << b->gameObject().name() << " under the banner";
+            }
             for (std::size_t i = 0; i < buttons.size(); ++i) {
                 const eng::Rect r = eng::RectTransform::Of(buttons[i]->gameObject()).screenRect();
                 const std::string name = buttons[i]->gameObject().name();
