@@ -295,6 +295,20 @@ std::shared_ptr<const eng::Sprite> CabSprites::TrainMark() {
     return sprite;
 }
 
+std::shared_ptr<const eng::Sprite> CabSprites::HighlightRing() {
+    static const auto sprite = [] {
+        SpritePainter p({48, 48}, 4.0f);
+        for (int i = 0; i < 6; ++i) {  // the glow: faint rims, fainter outward
+            const float out = 0.5f + float(i);
+            p.RoundRing({out, out}, {48 - out, 48 - out}, 18.0f - float(i), 1.0f,
+                        Color(1, 1, 1, 0.1f + 0.08f * float(i)));
+        }
+        p.RoundRing({6, 6}, {42, 42}, 12.0f, 3.5f, kWhite);
+        return p.ToSprite(20.0f);
+    }();
+    return sprite;
+}
+
 std::shared_ptr<const eng::Sprite> CabSprites::Lamp() {
     static const auto sprite = [] {
         SpritePainter p({64, 64}, 4.0f);

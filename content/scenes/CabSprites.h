@@ -61,6 +61,9 @@ public:
     // The strip map: a station on the line and the train at its foot.
     static std::shared_ptr<const eng::Sprite> StationDot();
     static std::shared_ptr<const eng::Sprite> TrainMark();
+    // A rounded ring with a soft glow outside it (nine-slice), to be tinted: the tutorial
+    // rings the widget it talks about.
+    static std::shared_ptr<const eng::Sprite> HighlightRing();
     // A round lamp with a highlight, to be tinted (the signal's indicator).
     static std::shared_ptr<const eng::Sprite> Lamp();
     // A speed-limit sign: a red ring on white.

@@ -1,7 +1,10 @@
 #include "content/scenes/GameRulesUi.h"
 
+#include <vector>
+
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/CabSprites.h"
+#include "content/scenes/TutorialPointer.h"
 #include "content/scenes/UiBuild.h"
 #include "content/train/PartMesh.h"
 #include "engine/gfx/Light.h"
@@ -205,6 +208,34 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
         if (t) t->Click();
     });
     tut_box.gameObject().SetActive(false);
+
+    // Rings over the widgets the tutorial's texts speak of (sequence, text).
+    using Step = TutorialPointer::Step;
+    const struct {
+        const char* widget;
+        std::vector<Step> steps;
+    } pointed[] = {
+        {"Lights", {{0, 1}}},
+        {"Horn", {{0, 1}}},
+        {"SpeedLever", {{0, 2}, {0, 3}, {0, 7}, {2, 1}}},
+        {"BrakeLever", {{0, 4}, {0, 5}, {2, 1}, {2, 2}}},
+        {"Doors", {{0, 6}}},
+        {"Speedometer", {{3, 0}}},
+        {"Timer", {{4, 1}, {5, 1}, {6, 1}, {7, 0}, {8, 0}, {10, 1}}},
+    };
+    TutorialPointer& pointer = canvas.gameObject().AddComponent<TutorialPointer>();
+    pointer.tutorial = &tutorial;
+    for (const auto& p : pointed) {
+        Transform* widget = canvas.Find(p.widget);
+        if (!widget) continue;
+        eng::RectTransform& ring_box = ui::Stretch("TutorialRing", *widget);
+        ring_box.SetSizeDelta({20, 20});
+        eng::Image& ring =
+            ui::Sliced(ui::Fill(ring_box, kGold), CabSprites::HighlightRing(), kGold);
+        ring.SetRaycastTarget(false);
+        ring_box.gameObject().SetActive(false);
+        pointer.targets.push_back({&ring, p.steps});
+    }
 
     // The ride's indicators sit under the pause and result screens; the tutorial and the
     // popup, made last, stay above everything.

@@ -23,6 +23,14 @@ float AngleOf(Vector2 d) {
     return a < 0.0f ? a + 360.0f : a;
 }
 
+// Signed distance from the edge of a rounded box (negative inside).
+float BoxDistance(Vector2 p, Vector2 centre, Vector2 half, float radius) {
+    const float qx = std::fabs(p.x - centre.x) - half.x + radius;
+    const float qy = std::fabs(p.y - centre.y) - half.y + radius;
+    const float outside = Length({std::max(qx, 0.0f), std::max(qy, 0.0f)});
+    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
 }  // namespace
 
 SpritePainter::SpritePainter(Vector2 size, float scale)
@@ -122,16 +130,23 @@ void SpritePainter::RoundRect(Vector2 min, Vector2 max, float radius, Color top,
     const Vector2 half = (max - min) * 0.5f;
     radius = std::min({radius, half.x, half.y});
     Shape(
-        min, max,
-        [=](Vector2 p) {
-            const float qx = std::fabs(p.x - centre.x) - half.x + radius;
-            const float qy = std::fabs(p.y - centre.y) - half.y + radius;
-            const float outside = Length({std::max(qx, 0.0f), std::max(qy, 0.0f)});
-            return outside + std::min(std::max(qx, qy), 0.0f) - radius;
-        },
+        min, max, [=](Vector2 p) { return BoxDistance(p, centre, half, radius); },
         [=](Vector2 p) {
             return Color::Lerp(top, bottom, (max.y - p.y) / std::max(1e-6f, max.y - min.y));
         });
+}
+
+void SpritePainter::RoundRing(Vector2 min, Vector2 max, float radius, float width, Color color) {
+    const Vector2 centre = (min + max) * 0.5f;
+    const Vector2 half = (max - min) * 0.5f;
+    radius = std::min({radius, half.x, half.y});
+    Shape(
+        min, max,
+        [=](Vector2 p) {
+            const float d = BoxDistance(p, centre, half, radius);
+            return std::max(d, -d - width);
+        },
+        [=](Vector2) { return color; });
 }
 
 void SpritePainter::Polygon(std::span<const Vector2> corners, Color color) {

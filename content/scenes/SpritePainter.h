@@ -39,6 +39,8 @@ public:
     void RoundRect(eng::Vector2 min, eng::Vector2 max, float radius, eng::Color color) {
         RoundRect(min, max, radius, color, color);
     }
+    // The rim of a rounded rectangle, `width` units wide inside its edge.
+    void RoundRing(eng::Vector2 min, eng::Vector2 max, float radius, float width, eng::Color color);
     // A convex polygon, corners in either winding.
     void Polygon(std::span<const eng::Vector2> corners, eng::Color color);
 

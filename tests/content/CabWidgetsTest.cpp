@@ -46,7 +46,7 @@ struct CabFixture : ::testing::Test {
     MainController* mc = nullptr;
     eng::Transform* canvas = nullptr;
 
-    void Load(int width = 1280, int height = 720) {
+    void Load(int width = 1280, int height = 720, bool first_ride = false, int level = 0) {
         eng::Screen::SetSize(width, height);
         content::RegisterScenes();
         DataError error;
@@ -55,15 +55,15 @@ struct CabFixture : ::testing::Test {
         }
         eng::PlayerPrefs::SetStore(std::make_unique<eng::MemoryPrefsStore>());
         eng::PlayerPrefs::SetInt("gold", 100);
-        eng::PlayerPrefs::SetInt("first time", 0);
+        eng::PlayerPrefs::SetInt("first time", first_ride ? 1 : 0);
         StaticData::Reset();
         StaticData::CurrentLine = 1;
-        StaticData::CurrentLevel = 0;
+        StaticData::CurrentLevel = level;
         eng::SceneManager::LoadSceneImmediate("Game");
         mc = eng::GameObject::Find("Ride")->GetComponent<MainController>();
         canvas = &eng::GameObject::Find(CabControls::kObjectName)->transform();
         runtime.Step();
-        ASSERT_FALSE(mc->pause) << "the ride runs";
+        ASSERT_EQ(mc->pause, first_ride) << "the ride runs unless the tutorial holds it";
     }
     void TearDown() override {
         StaticData::Reset();
@@ -302,4 +302,32 @@ TEST_F(CabFixture, CabLayoutNeverOverlapsAtAnyScreenShape) {
                     << widgets[i] << " overlaps " << widgets[j] << " at " << s.w << "x" << s.h;
             }
     }
+}
+
+// While the tutorial speaks of a widget, a ring shows over it; the others stay dark, and all
+// go dark when the panel goes.
+TEST_F(CabFixture, TutorialRingsTheWidgetsItSpeaksOf) {
+    Load(1280, 720, true, 1);
+    const char* widgets[] = {"Lights", "Horn", "SpeedLever", "BrakeLever", "Doors"};
+    auto lit = [&] {
+        std::string on;
+        for (const char* w : widgets) {
+            eng::Transform* ring = canvas->Find(w)->Find("TutorialRing");
+            if (ring && ring->gameObject().activeSelf())
+                on += std::string(on.empty() ? "" : " ") + w;
+        }
+        return on;
+    };
+    eng::Button& panel = *canvas->Find("Tutorial")->gameObject().GetComponent<eng::Button>();
+    // The eight texts of the introduction, then the two of mission 1.
+    const char* expected[] = {"",           "Lights Horn", "SpeedLever", "SpeedLever", "BrakeLever",
+                              "BrakeLever", "Doors",       "SpeedLever", "",           ""};
+    for (const char* e : expected) {
+        runtime.Step();
+        EXPECT_EQ(lit(), e);
+        ASSERT_TRUE(CabControls::Press(&panel));
+    }
+    runtime.Step();
+    EXPECT_FALSE(mc->pause) << "the last tap starts the ride";
+    EXPECT_EQ(lit(), "");
 }

@@ -1,0 +1,30 @@
+#include "content/scenes/TutorialPointer.h"
+
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
+#include "rules/game/Tutorial.h"
+
+namespace metro::content {
+
+void TutorialPointer::Update() {
+    const Tutorial* t = tutorial.get();
+    const bool showing = t && t->Showing();
+    const float phase = std::fmod(eng::Time::unscaledTime(), pulse_seconds) / pulse_seconds;
+    const float alpha = 0.55f + 0.45f * std::sin(phase * 2.0f * eng::Mathf::PI);
+    for (const Target& target : targets) {
+        eng::Image* ring = target.ring.get();
+        if (!ring) continue;
+        bool on = false;
+        for (const Step& s : target.steps)
+            on = on || (showing && t->lvl == s.lvl && t->part == s.part);
+        if (ring->gameObject().activeSelf() != on) ring->gameObject().SetActive(on);
+        if (!on) continue;
+        eng::Color c = ring->color();
+        c.a = alpha;
+        ring->SetColor(c);
+    }
+}
+
+}  // namespace metro::content
