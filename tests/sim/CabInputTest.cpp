@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/scenes/CabControls.h"
 #include "content/scenes/GameData.h"
@@ -10,8 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
 #include "ride/MainController.h"
 #include "rules/StaticData.h"
+#include "sim/PointerActuator.h"
 #include "sim/SimulatedPlayer.h"
 #include "sim/Simulator.h"
 #include "tests/rules/FreshRun.h"
@@ -93,6 +96,33 @@ TEST_P(CabInput, EveryCabButtonWorks) {
     }
     EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0)
         << (log.entries().empty() ? "" : log.entries().front().text);
+}
+
+// Each screen over the ride, shown as the game shows it: every button on it is within reach of
+// the pointer at its centre and of the keyboard's navigation.
+TEST_P(CabInput, EveryButtonOfEveryScreenIsWithinReach) {
+    ASSERT_TRUE(mc && cab);
+    eng::EventSystem* events = eng::EventSystem::current();
+    ASSERT_TRUE(events);
+    for (const char* name : {"PauseScreen", "WinScreen", "LoseScreen", "NewLineScreen",
+                             "AchievUnlocked", "Tutorial"}) {
+        eng::Transform* screen = cab->transform().Find(name);
+        ASSERT_TRUE(screen) << name;
+        screen->gameObject().SetActive(true);
+        runtime.Step();
+        std::vector<eng::Button*> buttons;
+        screen->gameObject().GetComponentsInChildren(buttons);
+        EXPECT_FALSE(buttons.empty()) << name;
+        for (eng::Button* b : buttons) {
+            const std::string what = std::string(name) + "/" + b->gameObject().name();
+            if (GetParam() == SimInput::Pointer)
+                EXPECT_TRUE(PointerActuator::Reaches(PointerActuator::Centre(*b), *b)) << what;
+            else
+                EXPECT_TRUE(events->IsNavigable(*b)) << what;
+        }
+        screen->gameObject().SetActive(false);
+        runtime.Step();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CabInput, ::testing::Values(SimInput::Pointer, SimInput::Keys),
