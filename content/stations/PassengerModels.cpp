@@ -93,7 +93,7 @@ std::vector<eng::Ref<GameObject>> BuildPassengerModels(Transform* parent) {
     holder.SetActive(false);  // templates only: copies are made where passengers wait
     // The people wait in the lit station halls: their clothes take the halls' light too.
     auto material = std::make_shared<eng::Material>("passenger");
-    material->SetColor(Color(2.0f, 2.0f, 2.0f, 1.0f));
+    material->SetColor(Color(1.6f, 1.6f, 1.6f, 1.0f));
     std::vector<eng::Ref<GameObject>> models;
     for (const Build& b : kBuilds) models.push_back(&Figure(b, holder.transform(), material));
     return models;

@@ -45,6 +45,7 @@ const Color kFloor = Color::Hex(0x3d3c39);
 const Color kCable = Color::Hex(0x232323);
 const Color kTile = Color::Hex(0xe6e3da);
 const Color kTileBand = Color::Hex(0x2f5d8a);
+const Color kVault = Color::Hex(0xe9e6dc);
 const Color kPlatform = Color::Hex(0x8a847a);
 const Color kPlatformEdge = Color::Hex(0xe0c33a);
 const Color kBench = Color::Hex(0x9a3b2a);
@@ -55,7 +56,11 @@ const Color kBuffer = Color::Hex(0xd02a20);
 const Color kBufferStripe = Color::Hex(0xf2f2f2);
 
 constexpr float kTrackFloor = -0.45f;  // the tunnel and hall floors, below the ballast
-constexpr float kHallLight = 2.3f;     // how much brighter the lamps make a station hall
+// How the lamps light a station hall: its colours brighter than in the tunnels, and the
+// white walls glowing with light of their own, so that the train's headlights, which add to
+// both, do not burn the walls to white.
+constexpr float kHallLight = 1.4f;
+const Color kHallGlow(0.3f, 0.3f, 0.28f, 1.0f);
 
 // The shared materials of the pieces; vertex colours carry the colours.
 struct Kit {
@@ -75,7 +80,9 @@ struct Kit {
         sign->SetEmissionColor(Color(0.3f, 0.3f, 0.3f));
         const Color lit(kHallLight, kHallLight, kHallLight, 1.0f);
         hall->SetColor(lit);
+        hall->SetEmissionColor(kHallGlow * 0.55f);
         tiles->SetColor(lit);
+        tiles->SetEmissionColor(kHallGlow);
         tiles->SetMainTexture(StationTiles::Texture());
     }
 };
@@ -349,12 +356,15 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
     }
     auto top = [&](float x) { return VaultTop(x, L.hall_half, L.wall_height, L.rise); };
     std::vector<PathPoint> points = centre.Sample(20.0f, 20.0f);
-    // Tiles from wall foot to wall foot over the vault; the floor under the tracks is bare.
-    Profile vault = Vault(L.hall_half, L.wall_height, L.rise, 16);
-    Profile floor(vault.end() - 2, vault.end());
-    vault.pop_back();
-    tiles.Sweep(vault, points, kTile, {0, 3}, true);
-    shell.Sweep(floor, points, kFloor, {0, 3}, true);
+    // Tiles on the walls, where they are seen close up from the platforms and the cab; the
+    // vault above is plain (a tiled vault would double the halls' textured pixels, the
+    // software renderer's dearest), and the floor under the tracks is bare.
+    const Profile vault = Vault(L.hall_half, L.wall_height, L.rise, 16);
+    const std::size_t n = vault.size();  // right wall up, the arch, left wall down, floor
+    tiles.Sweep({vault[0], vault[1]}, points, kTile, {0, 3}, true);
+    tiles.Sweep({vault[n - 3], vault[n - 2]}, points, kTile, {0, 3}, true);
+    shell.Sweep(Profile(vault.begin() + 1, vault.end() - 2), points, kVault, {0, 3}, true);
+    shell.Sweep({vault[n - 2], vault[n - 1]}, points, kFloor, {0, 3}, true);
     // A blue band of tiles along both walls.
     for (float side : {1.0f, -1.0f}) {
         float x = side * (L.hall_half - 0.02f);

@@ -125,11 +125,12 @@ TEST(StationLook, HallsAreTiledAndLitTunnelsAreNot) {
         const bool station = p.node->type == metro::NodeType::Station;
         ASSERT_EQ(tiles != nullptr, station);
         // The lamps of a hall make its surfaces brighter than the tunnels' fill light does.
-        EXPECT_EQ(hall.sharedMaterial()->color().r > 1.5f, station);
+        EXPECT_EQ(hall.sharedMaterial()->color().r > 1.2f, station);
         if (!station) continue;
         const auto& tiled = *tiles->gameObject().GetComponent<eng::MeshRenderer>();
         EXPECT_EQ(tiled.sharedMaterial()->mainTexture(), StationTiles::Texture());
-        EXPECT_GT(tiled.sharedMaterial()->color().r, 1.5f);
+        EXPECT_GT(tiled.sharedMaterial()->color().r, 1.2f);
+        EXPECT_GT(tiled.sharedMaterial()->emissionColor().r, 0.1f);  // the white walls glow
         // The walls run the hall's length: hundreds of repeats, not one stretched tile.
         const eng::Mesh& m = MeshOf(tiles->gameObject());
         float lo = 1e9f, hi = -1e9f;
