@@ -1,6 +1,7 @@
 // A whole free ride on line 1 headless, driven by the autopilot with the doors opened at
 // every station so that the passengers board: simulated frames per second, game seconds per
-// wall second, and heap allocations per frame while the train runs between stations.
+// wall second, and heap allocations per frame while the train runs between stations and in
+// all frames from the second station on (stops, boardings and coin awards included).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,6 +22,8 @@ void BM_FreeRideLine1(benchmark::State& state) {
     // The same without the two frames in which the next station's platform is set out one
     // node ahead (its passengers' figures are copied and its name boards built).
     std::int64_t driving_frames = 0, driving_allocations = 0;
+    // Every frame from the second station on, stops included, up to the ride's last frame.
+    std::int64_t later_frames = 0, later_allocations = 0, worst_later_frame = 0;
     std::int64_t stations = 0;
     for (auto _ : state) {
         metro::SimOptions o;
@@ -67,6 +70,11 @@ void BM_FreeRideLine1(benchmark::State& state) {
             }
             if (!between && was_between) ++stations;
             was_between = between;
+            if (stations >= 2 && !mc->ResultShown()) {
+                ++later_frames;
+                later_allocations += made;
+                worst_later_frame = std::max(worst_later_frame, made);
+            }
             return true;
         });
         metro::Simulator::Outcome outcome = sim.Run();
@@ -81,6 +89,9 @@ void BM_FreeRideLine1(benchmark::State& state) {
     state.counters["allocations_per_frame_between_stations"] =
         tunnel_frames ? double(tunnel_allocations) / double(tunnel_frames) : 0.0;
     state.counters["worst_frame_allocations_between_stations"] = double(worst_tunnel_frame);
+    state.counters["allocations_per_frame_from_second_station"] =
+        later_frames ? double(later_allocations) / double(later_frames) : 0.0;
+    state.counters["worst_frame_allocations_from_second_station"] = double(worst_later_frame);
     state.counters["allocations_per_frame_driving"] =
         driving_frames ? double(driving_allocations) / double(driving_frames) : 0.0;
 }

@@ -100,6 +100,7 @@ void MainController::Start() {
         return;
     }
     node = start;
+    WarmUpStations();
     InitTrain(*start);
 
     max_speed *= EngineFactor();
@@ -117,6 +118,18 @@ void MainController::Start() {
 
 void MainController::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
+}
+
+void MainController::WarmUpStations() {
+    eng::Transform* line = subway.get();
+    if (!line) return;
+    // Passengers wait at the stop the train stands at and at the next one: every figure of
+    // both may be of one model.
+    const std::size_t figures = 2 * std::size_t(std::max(Capacity(), 0));
+    for (int i = 0; i < line->childCount(); ++i)
+        if (const Station* st = line->GetChild(i).gameObject().GetComponent<Station>())
+            st->WarmUp(figures);
+    if (const MainTrain* train = player.get()) train->ReserveDoorRoutines();
 }
 
 SubwayNode* MainController::FirstStationNode() const {
@@ -537,9 +550,12 @@ void MainController::OpenDoors(ToggleButton* sender) {
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
             if (SoundController* snd = snd_controller.get()) {
-                eng::Ref<MainController> self(this);
+                // A plain id, not a Ref: the callback then fits in std::function's own
+                // storage and closing the doors allocates nothing.
+                const eng::ObjectId self = id();
                 snd->StartCoroutine(snd->cr_CloseDoors([self] {
-                    if (MainController* mc = self.get()) mc->DoorsClosingCompleted();
+                    if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
+                        mc->DoorsClosingCompleted();
                 }));
             } else {
                 DoorsClosingCompleted();

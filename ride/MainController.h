@@ -112,6 +112,12 @@ public:
     SubwayNode* NextNode() const;
     SubwayNode* PrevNode() const;
     bool CameraIsDefault() const { return cam_pos_id == 0; }
+    // The ride's result (a win, a loss or a new line) is on screen: the ride is over.
+    bool ResultShown() const {
+        for (const eng::Ref<eng::GameObject>* s : {&win_screen, &lose_screen, &new_line_screen})
+            if (*s && (*s)->activeSelf()) return true;
+        return false;
+    }
     // The waypoints of the node for the travel direction.
     const std::vector<eng::Vector3>& WayPoints(const SubwayNode& n) const {
         return revers ? n.WayPointRevers() : n.WayPointDirect();
@@ -169,6 +175,9 @@ public:
 
 private:
     SubwayNode* FirstStationNode() const;
+    // Makes at load what the line's stations and the train's doors would make on the
+    // first pass (figures, room, routine frames).
+    void WarmUpStations();
     void RequestInterstitial();
     void SetTimeScaleAndPause(bool held);
     // The distance from the head to the station's stop sign of the travel direction, and

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -53,6 +54,20 @@ std::string AchivKey(std::string_view prefix, const std::string& name) {
     std::string key(prefix);
     key += name;
     return key;
+}
+
+// An achievement's two preference keys, made the first time it is saved: saves follow every
+// coin award during a ride, and building the keys each time would allocate.
+struct AchivKeys {
+    std::string name, level, value;
+};
+
+const AchivKeys& KeysOf(const Achivment& a) {
+    static std::vector<AchivKeys> made;
+    for (const AchivKeys& k : made)
+        if (k.name == a.Name) return k;
+    made.push_back({a.Name, AchivKey("AchivLvl_", a.Name), AchivKey("AchivVal_", a.Name)});
+    return made.back();
 }
 
 }  // namespace
@@ -109,8 +124,9 @@ void StaticData::Load() {
         u.level = LoadClamped(key, 0, 0, u.MaxLevel());
     }
     for (Achivment& a : achivments) {
-        a.SetLevel(LoadClamped(AchivKey("AchivLvl_", a.Name), 0, 0, a.MaxLevel()));
-        a.SetValue(PlayerPrefs::GetInt(AchivKey("AchivVal_", a.Name), 0));
+        const AchivKeys& keys = KeysOf(a);
+        a.SetLevel(LoadClamped(keys.level, 0, 0, a.MaxLevel()));
+        a.SetValue(PlayerPrefs::GetInt(keys.value, 0));
     }
 }
 
@@ -131,8 +147,9 @@ void StaticData::Save() {
     PlayerPrefs::SetInt(_brakes, Upgrades[UpgradeType::Brakes].level);
     PlayerPrefs::SetInt(_capacity, Upgrades[UpgradeType::Capacity].level);
     for (const Achivment& a : achivments) {
-        PlayerPrefs::SetInt(AchivKey("AchivLvl_", a.Name), a.Level());
-        PlayerPrefs::SetInt(AchivKey("AchivVal_", a.Name), a.CurrentValue());
+        const AchivKeys& keys = KeysOf(a);
+        PlayerPrefs::SetInt(keys.level, a.Level());
+        PlayerPrefs::SetInt(keys.value, a.CurrentValue());
     }
     PlayerPrefs::Save();
 }

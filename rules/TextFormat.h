@@ -1,5 +1,7 @@
 #pragma once
 #include <charconv>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "engine/ui/Text.h"
@@ -24,6 +26,15 @@ inline void SetNumberText(eng::Text* label, long long value, std::string_view pr
     put(std::string_view(digits, std::size_t(r.ptr - digits)));
     put(suffix);
     label->SetText(std::string_view(buf, n));
+}
+
+// Makes room in the label for `length` characters, keeping what it says, so that texts up to
+// that length set during the ride do not allocate.
+inline void ReserveText(eng::Text* label, std::size_t length) {
+    if (!label || label->text().capacity() >= length) return;
+    const std::string said = label->text();
+    label->SetText(std::string(length, ' '));
+    label->SetText(said);
 }
 
 }  // namespace metro

@@ -39,7 +39,7 @@ eng::GameObject& FigurePool::Take(const eng::GameObject& model, eng::Transform& 
         figure->SetActive(model.activeSelf());  // as a new copy would be
     } else {
         figure = &eng::Instantiate(model, &parent);
-        ++stock.made;
+        Made(stock);
     }
     eng::Transform& t = figure->transform();
     t.SetLocalPosition(eng::Vector3::zero());
@@ -52,6 +52,25 @@ void FigurePool::Give(const eng::GameObject& model, eng::GameObject& figure) {
     figure.SetActive(false);
     figure.transform().SetParent(&transform(), false);
     StockOf(model).spare.push_back(&figure);
+}
+
+void FigurePool::Reserve(const eng::GameObject& model, std::size_t spares,
+                         const std::function<void(eng::GameObject&)>& prepare) {
+    Stock& stock = StockOf(model);
+    while (stock.spare.size() < spares) {
+        eng::GameObject& figure = eng::Instantiate(model, &transform());
+        figure.SetActive(false);
+        Made(stock);
+        if (prepare) prepare(figure);
+        stock.spare.push_back(&figure);
+    }
+}
+
+void FigurePool::Made(Stock& stock) {
+    ++stock.made;
+    ++made_;
+    stock.spare.reserve(stock.made);
+    transform().ReserveChildren(int(made_));
 }
 
 std::size_t FigurePool::SpareCount(const eng::GameObject& model) const {

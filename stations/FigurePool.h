@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -25,6 +26,11 @@ public:
     eng::GameObject& Take(const eng::GameObject& model, eng::Transform& parent);
     // Gives back a figure taken for `model`: it is deactivated and kept for the next Take.
     void Give(const eng::GameObject& model, eng::GameObject& figure);
+    // Makes new copies of `model` until `spares` of them wait in the pool, each handed to
+    // `prepare` once. A ride calls it at load, so that its platforms take and give figures
+    // without making any (and without the pool's lists growing).
+    void Reserve(const eng::GameObject& model, std::size_t spares,
+                 const std::function<void(eng::GameObject&)>& prepare = {});
 
     // Spare figures of that model waiting in the pool.
     std::size_t SpareCount(const eng::GameObject& model) const;
@@ -39,8 +45,11 @@ private:
     };
     const Stock* Find(const eng::GameObject& model) const;
     Stock& StockOf(const eng::GameObject& model);
+    // Counts a new copy of the stock's model and makes room for all copies to come back.
+    void Made(Stock& stock);
 
     std::vector<Stock> stocks_;
+    std::size_t made_ = 0;  // copies of every model
 };
 
 }  // namespace metro

@@ -4,9 +4,11 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Transform.h"
+#include "stations/FigurePool.h"
 #include "train/Door.h"
 #include "train/MainTrain.h"
 
@@ -52,6 +54,24 @@ void PassangerSpot::Init(std::int32_t n) {
     }
 }
 
+void PassangerSpot::WarmUp(std::size_t figures_per_model) {
+    FigurePool& pool = FigurePool::Shared();
+    const auto prepare = [this](eng::GameObject& figure) {
+        if (eng::Animator* a = figure.GetComponentInChildren<eng::Animator>(true);
+            a && anim_controller)
+            a->SetRuntimeAnimatorController(anim_controller);
+    };
+    for (const eng::Ref<eng::GameObject>& model : models)
+        if (const eng::GameObject* m = model.get()) pool.Reserve(*m, figures_per_model, prepare);
+    for (PassangerNode& slot : passangers) {
+        Passenger* p = slot.passanger.get();
+        if (!p) continue;
+        Listen(*p);
+        p->waypoints.reserve(2);  // the door and the car (GoToTrain)
+        p->transform().ReserveChildren(p->transform().childCount() + 1);  // the figure
+    }
+}
+
 void PassangerSpot::GoToTrain(MainTrain& train, float delay, bool platform_at_right) {
     StartCoroutine(cr_delayed_start(eng::Ref<MainTrain>(train), delay, platform_at_right));
 }
@@ -86,15 +106,15 @@ Door* PassangerSpot::FindNearestDoorInTrain(const MainTrain& train, bool platfor
     const eng::Vector3 here = transform().position();
     Door* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (const eng::Ref<Door>& ref : train.GetAllDoors(platform_at_right)) {
+    train.ForEachDoor(platform_at_right, [&](const eng::Ref<Door>& ref) {
         Door* door = ref.get();
-        if (!door) continue;
+        if (!door) return;
         const float d = (door->Center().position() - here).sqrMagnitude();
         if (!nearest || d < best) {
             nearest = door;
             best = d;
         }
-    }
+    });
     return nearest;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     // Prepares `count` passengers (clamped to 0..MaxCount). Preparing a spot again in the
     // same ride keeps a single subscription per passenger.
     void Init(std::int32_t count);
+    // Makes at load what preparing and boarding this spot's passengers would otherwise make
+    // on the line's first pass: `figures_per_model` spare figures of each model in the pool,
+    // already running the spot's animator controller, each slot's passenger listened to, and
+    // room in every slot for its figure and its walk to the train. Draws no random numbers.
+    void WarmUp(std::size_t figures_per_model);
     // Starts the queue after `delay` seconds of game time.
     void GoToTrain(MainTrain& train, float delay, bool platform_at_right);
     eng::Routine cr_delayed_start(eng::Ref<MainTrain> train, float delay, bool platform_at_right);

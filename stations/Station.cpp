@@ -61,6 +61,15 @@ void Station::InitSpots(bool direct, std::int32_t total_passangers) const {
     }
 }
 
+void Station::WarmUp(std::size_t figures_per_model) const {
+    for (bool direct : {true, false}) {
+        for (const eng::Ref<PassangerSpot>& ref : GetPassangerSpots(direct))
+            if (PassangerSpot* spot = ref.get()) spot->WarmUp(figures_per_model);
+        if (eng::Transform* spot = GetCameraSpot(direct).get())
+            spot->ReserveChildren(spot->childCount() + 1);
+    }
+}
+
 void Station::GoToTrain(bool direct, MainTrain& train) const {
     for (const eng::Ref<PassangerSpot>& ref : GetPassangerSpots(direct)) {
         PassangerSpot* spot = ref.get();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     void SetStopSignal(bool active, bool direct) const;
     // Shares `total_passangers` among that direction's spots.
     void InitSpots(bool direct, std::int32_t total_passangers) const;
+    // Prepares everything a stop here makes on the line's first pass, at load: the spots'
+    // figures and slots (see PassangerSpot::WarmUp) and room for the camera at both spots.
+    void WarmUp(std::size_t figures_per_model) const;
     // Starts the passengers of that direction's spots toward the train, each spot after its
     // own short random delay.
     void GoToTrain(bool direct, MainTrain& train) const;

@@ -35,9 +35,21 @@ void MainTrain::CloseDoors() {
 
 std::vector<eng::Ref<Door>> MainTrain::GetAllDoors(bool right) const {
     std::vector<eng::Ref<Door>> doors;
-    for (const Train* car = prev.get(); car; car = car->prev.get())
-        doors.insert(doors.end(), car->GetDoors(right).begin(), car->GetDoors(right).end());
+    ForEachDoor(right, [&](const eng::Ref<Door>& door) { doors.push_back(door); });
     return doors;
+}
+
+void MainTrain::ReserveDoorRoutines() const {
+    std::vector<eng::Routine> frames;
+    for (bool side : {true, false})
+        ForEachDoor(side, [&](const eng::Ref<Door>& ref) {
+            // A routine does nothing until started: this only makes its frames. An opening
+            // can still run when the closing of both sides starts.
+            if (Door* door = ref.get()) {
+                frames.push_back(door->cr_OpenDoor());
+                frames.push_back(door->cr_CloseDoor());
+            }
+        });
 }
 
 bool MainTrain::DoorsIsAnimating() const {

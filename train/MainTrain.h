@@ -31,8 +31,18 @@ public:
     // The per-side close is not overridden: on the head it reaches the head's own doors.
     using Train::CloseDoors;
 
-    // A new list of the doors on that side of every car behind the head, in chain order.
+    // Calls `visit(door)` for each door on that side of every car behind the head, in chain
+    // order (null references included), without building a list.
+    template <class Visit>
+    void ForEachDoor(bool right, Visit&& visit) const {
+        for (const Train* car = prev.get(); car; car = car->prev.get())
+            for (const eng::Ref<Door>& door : car->GetDoors(right)) visit(door);
+    }
+    // A new list of the same doors (it allocates: for set-up and checks, not for frames).
     std::vector<eng::Ref<Door>> GetAllDoors(bool right) const;
+    // Makes and frees at once the routine frames that opening and closing every door on both
+    // sides take, so that the ride's door cycles find them in the routine pool. Nothing moves.
+    void ReserveDoorRoutines() const;
     // True while the first right or first left door of the first car is moving.
     bool DoorsIsAnimating() const;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <utility>
 
 #include "engine/platform/PrefsStore.h"
@@ -13,7 +14,14 @@ public:
 
     Values Load() override { return saved_; }
     bool Save(const Values& values) override {
-        saved_ = values;
+        // The keys rarely change between saves: then only the numbers are copied, which
+        // allocates nothing (a ride saves at every coin award).
+        if (SameKeys(values)) {
+            auto from = values.begin();
+            for (auto& entry : saved_) entry.second = (from++)->second;
+        } else {
+            saved_ = values;
+        }
         ++saveCount_;
         return true;
     }
@@ -22,6 +30,10 @@ public:
     int saveCount() const { return saveCount_; }
 
 private:
+    bool SameKeys(const Values& values) const {
+        return std::equal(values.begin(), values.end(), saved_.begin(), saved_.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; });
+    }
     Values saved_;
     int saveCount_ = 0;
 };

@@ -64,7 +64,8 @@ static Vector3 SafeDivide(Vector3 v, Vector3 s) {
 Vector3 Transform::InverseTransformPoint(Vector3 pt) const {
     const Transform* p = parent();
     Vector3 inParent = p ? p->InverseTransformPoint(pt) : pt;
-    return SafeDivide(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+    return SafeDivide(Quaternion::Inverse(localRotation_) * (inParent - localPosition_),
+                      localScale_);
 }
 
 Vector3 Transform::TransformVector(Vector3 v) const {
@@ -104,7 +105,12 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float deg) {
     SetRotation(q * rotation());
 }
 
-int Transform::childCount() const { return int(gameObject().children_.size()); }
+int Transform::childCount() const {
+    return int(gameObject().children_.size());
+}
+void Transform::ReserveChildren(int count) {
+    if (count > 0) gameObject().children_.reserve(std::size_t(count));
+}
 
 Transform& Transform::GetChild(int index) const {
     return gameObject().children_.at(std::size_t(index))->transform();

@@ -64,6 +64,8 @@ public:
     Transform* parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
+    // Room for `count` children, so that parenting objects here later does not allocate.
+    void ReserveChildren(int count);
     Transform& GetChild(int index) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);

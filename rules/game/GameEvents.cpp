@@ -1,6 +1,8 @@
 #include "rules/game/GameEvents.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "ride/MainController.h"
 #include "rules/StaticData.h"
+#include "rules/TextFormat.h"
 #include "stations/Station.h"
 #include "track/SubwayNode.h"
 
@@ -113,6 +116,13 @@ void GameEvents::Init(eng::Transform& subway_, const LineInfo& line_info) {
     }
     if (mission.freeride) InitFreeRide();
     if (!mission.distance_before_station) not_stoped_at_station_yet = false;
+
+    // Room in the popups' labels for their longest texts.
+    if (AchievUnlocked* popup = achiev_screen.get()) {
+        ReserveText(popup->description_label.get(), Unlock::kMaxDescription);
+        ReserveText(popup->name_label.get(), 32);
+    }
+    if (Penalty* p = penalty.get()) ReserveText(p->type_label.get(), 32);
 }
 
 void GameEvents::InitFreeRide() {
@@ -312,15 +322,38 @@ void GameEvents::Advance(std::string_view key, int val) {
         Announce(*a);
 }
 
+void GameEvents::Unlock::Put(std::string_view s) {
+    const std::size_t k = std::min(s.size(), sizeof text_ - length_);
+    std::copy_n(s.data(), k, text_ + length_);
+    length_ += k;
+}
+
+void GameEvents::Unlock::SetDescription(std::string_view text) {
+    length_ = 0;
+    Put(text);
+}
+
+void GameEvents::Unlock::SetDescription(std::string_view before, long long n,
+                                        std::string_view after) {
+    length_ = 0;
+    char digits[24];
+    const char* end = std::to_chars(digits, std::end(digits), n).ptr;
+    Put(before);
+    Put(std::string_view(digits, std::size_t(end - digits)));
+    Put(after);
+}
+
 GameEvents::Unlock GameEvents::Describe(const Achivment& a) {
+    Unlock u;
     const UnlockText* t = TextOf(a.Name);
-    if (!t) return {a.Name, std::string()};
+    u.name = t ? t->name : std::string_view(a.Name);
+    if (!t) return u;
     const int n = t->next_goal ? a.CurrentLevelValue() : a.DeltaToNextLevel();
-    if (n == 0) return {t->name, std::string(t->top)};
-    std::string d(t->before);
-    d += std::to_string(n);
-    d += t->after;
-    return {t->name, std::move(d)};
+    if (n == 0)
+        u.SetDescription(t->top);
+    else
+        u.SetDescription(t->before, n, t->after);
+    return u;
 }
 
 void GameEvents::Announce(const Achivment& a) {
@@ -336,10 +369,10 @@ void GameEvents::Announce(const Achivment& a) {
         spr = station_collector_spr;
     else if (a.Name == kOnTarget)
         spr = on_target_spr;
-    eng::Telemetry::Emit("achievement",
-                         {{"name", u.name}, {"level", a.Level()}, {"description", u.description}});
+    eng::Telemetry::Emit(
+        "achievement", {{"name", u.name}, {"level", a.Level()}, {"description", u.description()}});
     if (AchievUnlocked* popup = achiev_screen.get())
-        popup->Show(std::move(spr), a.Level(), u.description, u.name);
+        popup->Show(std::move(spr), a.Level(), u.description(), u.name);
 }
 
 void GameEvents::HideAchievementPopup() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -71,9 +72,19 @@ public:
     eng::Transform* Subway() const { return subway.get(); }
 
     // The popup texts of an achievement that has just reached a new level.
+    // The description is written into the struct itself, so announcing a level allocates
+    // nothing.
     struct Unlock {
+        static constexpr std::size_t kMaxDescription = 128;
         std::string_view name;  // as the popup shows it, "CAREFUL DRIVER" …
-        std::string description;
+        std::string_view description() const { return {text_, length_}; }
+        void SetDescription(std::string_view text);
+        void SetDescription(std::string_view before, long long n, std::string_view after);
+
+    private:
+        void Put(std::string_view s);
+        char text_[kMaxDescription] = {};
+        std::size_t length_ = 0;
     };
     static Unlock Describe(const Achivment& a);
 

@@ -108,6 +108,25 @@ TEST_F(PrefsFixture, KeepsIntegersByKeyAndSavesOnlyChanges) {
     EXPECT_TRUE(store.saved().empty());
 }
 
+// Saves with the same keys copy only the numbers; a save with other keys replaces them all.
+TEST_F(PrefsFixture, MemoryStoreKeepsEachSaveWhetherTheKeysChangeOrNot) {
+    MemoryPrefsStore store(Values{{"gold", 1}, {"level", 2}});
+    const Values saves[] = {
+        {{"gold", 5}, {"level", 2}},
+        {{"gold", 7}, {"level", 3}},
+        {{"gold", 7}, {"line", 3}},
+        {{"gold", 7}, {"level", 3}, {"line", 3}},
+        {{"gold", 0}},
+        {},
+    };
+    for (const Values& values : saves) {
+        EXPECT_TRUE(store.Save(values));
+        EXPECT_EQ(store.saved(), values);
+        EXPECT_EQ(store.Load(), values);
+    }
+    EXPECT_EQ(store.saveCount(), 6);
+}
+
 TEST_F(PrefsFixture, InstallingAStoreLoadsItAndDropsUnsavedChanges) {
     PlayerPrefs::SetInt("gold", 5);
     PlayerPrefs::SetStore(std::make_unique<MemoryPrefsStore>(Values{{"level", 4}}));

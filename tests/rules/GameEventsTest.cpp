@@ -400,7 +400,7 @@ TEST(GameEventsTexts, DescribeEveryAchievementsNextStepAndItsTop) {
         a.SetLevel(c.level);
         const GameEvents::Unlock u = GameEvents::Describe(a);
         EXPECT_EQ(u.name, c.shown);
-        EXPECT_EQ(u.description, c.description) << c.name << " " << c.level;
+        EXPECT_EQ(u.description(), c.description) << c.name << " " << c.level;
     }
     StaticData::Reset();
 }

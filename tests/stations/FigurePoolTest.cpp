@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "stations/PassangerSpot.h"
 #include "stations/Passenger.h"
 #include "tests/stations/PlatformFixture.h"
+#include "tests/support/AllocationHook.h"
 #include "tests/train/TrainFixture.h"
 
 using namespace eng;
@@ -141,6 +143,54 @@ TEST(FigurePool, PreparingAgainReusesTheStandingFiguresAndGrowsOnlyWhenEmpty) {
     EXPECT_EQ(pool.MadeCount(a), before + 1);
     EXPECT_EQ(pool.SpareCount(a), 0u);
     EXPECT_TRUE(figure.activeInHierarchy());
+}
+
+// A ride warms its spots up at load: the pool then holds enough figures of every model, already
+// running the spot's controller, and preparing the spot and starting its queue allocate
+// nothing and make no scene objects.
+TEST(FigurePool, AWarmedUpSpotPreparesAndBoardsWithoutMakingAnything) {
+    Runtime runtime;
+    TrainRig rig = PlaceTrain();
+    GameObject& a = MakeFigureModel("a");
+    GameObject& b = MakeFigureModel("b");
+    a.AddComponent<Animator>();
+    b.AddComponent<Animator>();
+    auto controller = std::make_shared<AnimatorController>("walker");
+    controller->AddFloat("speed", 0.0f);
+    controller->AddState("Idle", "idle");
+    PassangerSpot& spot = MakeSpot("spot", {4, 0, 24}, 3, a, 0.5f);
+    spot.models.push_back(&b);
+    spot.anim_controller = controller;
+    FigurePool& pool = FigurePool::Shared();
+
+    spot.WarmUp(3);
+    spot.WarmUp(3);  // a second spot with the same models makes nothing more
+    for (GameObject* model : {&a, &b}) {
+        EXPECT_EQ(pool.MadeCount(*model), 3u);
+        EXPECT_EQ(pool.SpareCount(*model), 3u);
+    }
+    ASSERT_EQ(pool.transform().childCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        GameObject& figure = pool.transform().GetChild(i).gameObject();
+        EXPECT_FALSE(figure.activeSelf());
+        EXPECT_EQ(figure.GetComponent<Animator>()->runtimeAnimatorController(), controller);
+    }
+
+    const std::size_t objects = ObjectRegistry::LiveCount();
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        std::int64_t allocations = 0;
+        {
+            testsupport::AllocationWindow window(true);
+            spot.Init(3);
+            spot.GoToTrain(*rig.head, true);
+            allocations = window.Count();
+        }
+        EXPECT_EQ(allocations, 0) << testsupport::AllocationHook::Traces(allocations);
+        EXPECT_EQ(pool.MadeCount(a) + pool.MadeCount(b), 6u);
+        EXPECT_EQ(ObjectRegistry::LiveCount(), objects);
+        metro::test::RunUntilStill(runtime, {&spot});
+    }
 }
 
 // The line's layout copies its station pieces: a copied spot listens to its own copied
