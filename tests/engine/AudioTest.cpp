@@ -6,6 +6,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/VoiceTable.h"
 #include "engine/backends/null/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -53,6 +54,51 @@ struct AudioFixture : ::testing::Test {
 }  // namespace
 
 using Audio = AudioFixture;
+
+// The voice book-keeping both backends share: ids are never 0, and the id of a destroyed
+// voice reaches nothing, not even the voice that reuses its slot.
+TEST(VoiceTable, IdsOfDestroyedVoicesNeverReachALaterVoice) {
+    struct Record {
+        int value = 0;
+    };
+    VoiceTable<Record> table(2);
+    EXPECT_EQ(table.Find(0), nullptr);
+    const AudioVoice a = table.Create({1}), b = table.Create({2});
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(table.Find(a)->value, 1);
+    EXPECT_EQ(table.Find(b)->value, 2);
+    EXPECT_EQ(table.Find(b + 1), nullptr);  // the next slot, never made
+
+    EXPECT_TRUE(table.Destroy(a));
+    EXPECT_FALSE(table.Destroy(a));
+    EXPECT_EQ(table.Find(a), nullptr);
+    EXPECT_EQ(table.size(), 1u);
+    const AudioVoice c = table.Create();  // a's slot again, with a fresh record
+    EXPECT_NE(c, a);
+    EXPECT_EQ(table.Find(a), nullptr);
+    EXPECT_EQ(table.Find(c)->value, 0);
+    EXPECT_EQ(table.size(), 2u);
+
+    int sum = 0, seen = 0;
+    table.Find(c)->value = 10;
+    table.ForEach([&](Record& r) {
+        sum += r.value;
+        ++seen;
+    });
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(sum, 12);
+
+    // Thousands of voices made and destroyed in one slot: never 0, never the one alive.
+    for (int i = 0; i < 5000; ++i) {
+        const AudioVoice v = table.Create();
+        EXPECT_NE(v, 0u);
+        EXPECT_NE(v, b);
+        table.Destroy(v);
+    }
+    EXPECT_EQ(table.Find(b)->value, 2);
+}
 
 TEST(AudioClip, CreateChecksItsShape) {
     LogCapture log;

@@ -106,6 +106,31 @@ TEST_F(OpenAlAudioTest, StereoAndOddClipsAreHandled) {
     EXPECT_EQ(log.Count(eng::LogLevel::Warning, "3 channels"), 1);
 }
 
+// A destroyed voice frees its source; its id then does nothing, even once a new voice has
+// taken its place.
+TEST_F(OpenAlAudioTest, ADestroyedVoiceIsGoneForGood) {
+    const auto clip = Tone(5.0);
+    const eng::AudioVoice old = al->CreateVoice();
+    al->SetClip(old, clip);
+    al->Play(old);
+    ASSERT_TRUE(al->IsPlaying(old));
+    al->DestroyVoice(old);
+    al->DestroyVoice(old);  // twice: nothing
+    const eng::AudioVoice now = al->CreateVoice();
+    ASSERT_NE(now, 0u);
+    EXPECT_NE(now, old);
+    EXPECT_FALSE(al->IsPlaying(old));
+    al->SetClip(now, clip);
+    al->Play(old);  // reaches nothing
+    al->SetTime(old, 1.0);
+    EXPECT_FALSE(al->IsPlaying(now));
+    EXPECT_EQ(al->Time(old), 0.0);
+    al->Play(now);
+    EXPECT_TRUE(al->IsPlaying(now));
+    al->Stop(old);
+    EXPECT_TRUE(al->IsPlaying(now));
+}
+
 // OpenAL Soft reads its driver list once per process, so the check runs in a fresh one.
 void InstallWithoutDevice() {
     setenv("ALSOFT_DRIVERS", "none-such", 1);  // a driver list naming no real driver

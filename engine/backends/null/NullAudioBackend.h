@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/VoiceTable.h"
 
 namespace eng {
 
@@ -23,8 +23,6 @@ public:
         bool paused = false;
         double time = 0.0;
     };
-
-    NullAudioBackend();
 
     AudioVoice CreateVoice() override;
     void DestroyVoice(AudioVoice voice) override;
@@ -47,14 +45,8 @@ public:
     std::size_t voiceCount() const;
 
 private:
-    struct Slot {
-        Voice voice;
-        std::uint32_t generation = 0;
-        bool used = false;
-    };
-    Voice* Get(AudioVoice voice);
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
+    Voice* Get(AudioVoice voice) { return voices_.Find(voice); }
+    VoiceTable<Voice> voices_;
 };
 
 }  // namespace eng

@@ -67,25 +67,15 @@ bool OpenAlAudioBackend::Install() {
 }
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
-    for (auto& [id, v] : voices_) {
+    voices_.ForEach([](Voice& v) {
         alSourceStop(v.source);
         alDeleteSources(1, &v.source);
-    }
-    voices_.clear();
+    });
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.name);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(Context(context_));
     alcCloseDevice(Device(device_));
-}
-
-OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(AudioVoice voice) {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : &it->second;
-}
-const OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(AudioVoice voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? nullptr : &it->second;
 }
 
 AudioVoice OpenAlAudioBackend::CreateVoice() {
@@ -102,18 +92,18 @@ AudioVoice OpenAlAudioBackend::CreateVoice() {
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-    const AudioVoice id = nextVoice_++;
-    voices_.emplace(id, Voice{source, nullptr, 0.0});
+    const AudioVoice id = voices_.Create(Voice{source, nullptr, 0.0});
+    if (id == 0) alDeleteSources(1, &source);
     return id;
 }
 
 void OpenAlAudioBackend::DestroyVoice(AudioVoice voice) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    alSourceStop(it->second.source);
-    alSourcei(it->second.source, AL_BUFFER, 0);
-    alDeleteSources(1, &it->second.source);
-    voices_.erase(it);
+    Voice* v = Find(voice);
+    if (!v) return;
+    alSourceStop(v->source);
+    alSourcei(v->source, AL_BUFFER, 0);
+    alDeleteSources(1, &v->source);
+    voices_.Destroy(voice);
 }
 
 unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/VoiceTable.h"
 
 namespace eng {
 
@@ -53,8 +54,8 @@ private:
         unsigned name = 0;
     };
     OpenAlAudioBackend() = default;
-    Voice* Find(AudioVoice voice);
-    const Voice* Find(AudioVoice voice) const;
+    Voice* Find(AudioVoice voice) { return voices_.Find(voice); }
+    const Voice* Find(AudioVoice voice) const { return voices_.Find(voice); }
     int State(AudioVoice voice) const;
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     void PurgeBuffers();
@@ -62,9 +63,8 @@ private:
     void* device_ = nullptr;   // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::string deviceName_;
-    std::unordered_map<AudioVoice, Voice> voices_;
+    VoiceTable<Voice> voices_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
-    AudioVoice nextVoice_ = 1;
     double sincePurge_ = 0;
     bool warnedSources_ = false;
 };
