@@ -477,14 +477,16 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
     st.revers_stop = MakeStopSign(root, kit, "ReversStop", {L.revers_x, 0, L.revers_stop_z}, 180,
                                   direct_side * board);
     // Cameras high on the platform beyond the head of the stopped train, looking back along
-    // it over the heads of the waiting passengers, the platform's edge and the doors.
+    // it over the heads of the waiting passengers, the platform's edge and the doors, and
+    // turned a little across the track, so that the name boards on the wall behind it show
+    // too (the cab's strip map covers the picture's right-hand side).
     float cam_x = island ? 1.8f : D::track_offset + D::platform_edge + 2.2f;
     float eye = D::platform_height + 2.5f;
-    float look_x = island ? -1.0f : 1.0f;  // a metre toward the platform from the track
+    float across = -direct_side * 4.0f;  // from the direct track, away from its platform
     st.direct_cam_trans = MakeCamera(root, "DirectCamera", {cam_x, eye, L.direct_stop_z + 8},
-                                     {L.direct_x + look_x, 1.2f, L.direct_stop_z - 45});
+                                     {L.direct_x + across, 1.2f, L.direct_stop_z - 45});
     st.revers_cam_trans = MakeCamera(root, "ReversCamera", {-cam_x, eye, L.revers_stop_z - 8},
-                                     {L.revers_x - look_x, 1.2f, L.revers_stop_z + 45});
+                                     {L.revers_x - across, 1.2f, L.revers_stop_z + 45});
     // Passengers wait along the length of the stopped train, in queues of four from the
     // platform edge inward; six spots a side hold the most passengers a station gets (19).
     Transform& direct_spots = Child(root, "DirectSpots").transform();
