@@ -9,7 +9,6 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
-#include "content/track/StationNameBoard.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "ride/MainController.h"
@@ -32,6 +31,7 @@ struct Window {
     int coins_won = 0;   // coin awards (fares)
     int coins_lost = 0;  // penalties charged
     int holds = 0;       // the ride held for a popup or an ad
+    int turns = 0;       // at the line's ends
     std::string traces;
 };
 
@@ -40,25 +40,15 @@ Window Measure(const SimOptions& o) {
     Window w;
     int stations = 0;
     const SubwayNode* last_node = nullptr;
-    bool was_stopped = false, was_paused = false;
+    bool was_stopped = false, was_paused = false, was_revers = false;
     int gold = 0;
     Simulator sim(o, nullptr);
-    bool boards_off = false;
     sim.SetFrameObserver([&] {
         MainController* mc = MainController::Instance.get();
         if (!mc) return true;
-        if (!boards_off && mc->subway) {
-            // The name boards only paint the platforms' walls (content with checks of its
-            // own); their first painting still allocates, so they are kept out of this.
-            boards_off = true;
-            for (auto* board :
-                 mc->subway->gameObject().GetComponentsInChildren<content::StationNameBoard>(true))
-                board->SetEnabled(false);
-        }
         // The ride has ended in this frame, or its loss for running out of coins is on its
-        // way: from here on it is not a steady state.
-        // The measured part ends a second before the time is up, so that the end of the run
-        // is not counted either.
+        // way: from here on it is not a steady state. Nor is the end of the run: the
+        // measured part ends a second before the time is up.
         if (mc->ResultShown() || (StaticData::gold == 0 && stations > 0) ||
             eng::Time::timeAsDouble() > o.maxSeconds - 1.0) {
             AllocationHook::Stop();
@@ -69,11 +59,13 @@ Window Measure(const SimOptions& o) {
             ++w.frames;
             w.stops += mc->stop_on_station && !was_stopped;
             w.holds += mc->pause && !was_paused;
+            w.turns += mc->revers != was_revers;
             w.coins_won += StaticData::gold > gold;
             w.coins_lost += StaticData::gold < gold;
         }
         was_stopped = mc->stop_on_station;
         was_paused = mc->pause;
+        was_revers = mc->revers;
         gold = StaticData::gold;
         const SubwayNode* n = mc->node.get();
         if (n != last_node && n && n->type == NodeType::Station) ++stations;
@@ -102,16 +94,18 @@ TEST(RideAllocation, FramesFromTheSecondStationOnAllocateNothing) {
     struct Case {
         const char* name;
         SimOptions options;
-        int min_stops, min_coins_won, min_coins_lost, min_holds;
+        int min_stops, min_coins_won, min_coins_lost, min_holds, min_turns;
     };
     SimOptions reckless = Ride(1, 4, 400);  // runs out of coins before 400 s
     reckless.obeySignals = false;
     reckless.obeyLimits = false;
     const Case cases[] = {
         // Passengers board at every stop: fares, the stop and collector achievements, ads.
-        {"stops and boardings", Ride(1, 1, 500), 3, 5, 0, 2},
+        {"stops and boardings", Ride(1, 1, 500), 3, 5, 0, 2, 0},
+        // The train turns at the line's end and stops at the platforms of the way back.
+        {"the line's end and the way back", Ride(2, 2, 600), 5, 10, 0, 2, 1},
         // Red signals and speed limits passed: penalties, their popups, the coins running out.
-        {"signals and limits ignored", reckless, 2, 1, 2, 1},
+        {"signals and limits ignored", reckless, 2, 1, 2, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +115,7 @@ TEST(RideAllocation, FramesFromTheSecondStationOnAllocateNothing) {
         EXPECT_GE(w.coins_won, c.min_coins_won);
         EXPECT_GE(w.coins_lost, c.min_coins_lost);
         EXPECT_GE(w.holds, c.min_holds);
+        EXPECT_GE(w.turns, c.min_turns);
         EXPECT_EQ(w.allocations, 0)
             << "in " << w.frames << " frames; the first allocations' call stacks "
             << "(addr2line -f -C -e tests <offset> names the frames):\n"
