@@ -162,6 +162,26 @@ TEST_P(GlRendererTest, ASpotLightsOnlyInsideItsConeAndAmbientLightsEverything) {
     EXPECT_NEAR(ambient.r, 51, 3);
 }
 
+TEST_P(GlRendererTest, ASpotTakesThePixelSlotBeforeADirectionalLight) {
+    // A big wall of two triangles, a narrow spot on its middle and a dim directional light:
+    // the spot's pool falls between the wall's corners, so it shows only when shaded per
+    // pixel, while the directional light is the same per vertex.
+    MakeCamera();
+    GameObject& wall = Square(0, 0, 5);
+    wall.transform().SetLocalScale({10, 10, 1});
+    Spot(10);
+    Light& sun = GameObject::Create("sun").AddComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetIntensity(0.3f);
+    for (int pixelLights : {1, 2}) {
+        renderer_->SetPixelLightCount(pixelLights);
+        Draw();
+        const Rgb middle = At(kW / 2, kH / 2), side = At(kW / 10, kH / 2);
+        EXPECT_GT(middle.r, 200) << pixelLights << " pixel light(s): the spot's pool";
+        EXPECT_NEAR(side.r, 77, 3) << pixelLights << " pixel light(s): the directional light";
+    }
+}
+
 TEST_P(GlRendererTest, FogFadesDistantSurfacesIntoTheFogColour) {
     MakeCamera();
     RenderSettings::SetAmbientLight(Color::white());

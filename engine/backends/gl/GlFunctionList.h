@@ -7,6 +7,7 @@
     X(glBindBuffer, PFNGLBINDBUFFERPROC)                           \
     X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                 \
     X(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)               \
+    X(glBindSampler, PFNGLBINDSAMPLERPROC)                         \
     X(glBindTexture, PFNGLBINDTEXTUREPROC)                         \
     X(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC)                 \
     X(glBlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)             \
@@ -25,6 +26,7 @@
     X(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)           \
     X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)                     \
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)         \
+    X(glDeleteSamplers, PFNGLDELETESAMPLERSPROC)                   \
     X(glDeleteShader, PFNGLDELETESHADERPROC)                       \
     X(glDeleteTextures, PFNGLDELETETEXTURESPROC)                   \
     X(glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)           \
@@ -41,6 +43,7 @@
     X(glGenBuffers, PFNGLGENBUFFERSPROC)                           \
     X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                 \
     X(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)               \
+    X(glGenSamplers, PFNGLGENSAMPLERSPROC)                         \
     X(glGenTextures, PFNGLGENTEXTURESPROC)                         \
     X(glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC)                 \
     X(glGenerateMipmap, PFNGLGENERATEMIPMAPPROC)                   \
@@ -56,6 +59,7 @@
     X(glPixelStorei, PFNGLPIXELSTOREIPROC)                         \
     X(glReadPixels, PFNGLREADPIXELSPROC)                           \
     X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)         \
+    X(glSamplerParameteri, PFNGLSAMPLERPARAMETERIPROC)             \
     X(glShaderSource, PFNGLSHADERSOURCEPROC)                       \
     X(glTexImage2D, PFNGLTEXIMAGE2DPROC)                           \
     X(glTexParameteri, PFNGLTEXPARAMETERIPROC)                     \

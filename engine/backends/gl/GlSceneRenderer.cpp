@@ -179,10 +179,10 @@ void GlSceneRenderer::GatherLights() {
         d.invSpan = 1.0f;
         switch (light->type()) {
             case LightType::Directional:
-                // Far enough away that its rays are parallel over the scene, and out of reach
-                // of nothing.
+                // Far enough away that its rays are parallel over the scene, with a range so
+                // long that it does not fade over that distance (1 - 1e-6 of its strength).
                 d.type = 0;
-                d.range = kDirectionalDistance * 2.0f;
+                d.range = kDirectionalDistance * 1000.0f;
                 break;
             case LightType::Point:
                 d.type = 1;
@@ -338,8 +338,13 @@ void GlSceneRenderer::Draw(const Visible& item) {
 
     SelectLights(renderer.gameObject().layer(), item.center, item.radius);
     const bool textured = bool(material.mainTexture());
-    const int pixelLights = std::min(selectedCount_, pixelLightCount_);
+    // Point and spot lights take the pixel slots; directional lights, whose light changes
+    // only with the surface's direction, are as good per vertex and come after them.
+    const int local = DirectionalLast();
+    int pixelLights = std::min(local, pixelLightCount_);
     const int vertexLights = std::min(selectedCount_ - pixelLights, kMaxVertexLights);
+    // More directional lights than vertex slots: the spare pixel slots take the rest.
+    pixelLights = std::max(pixelLights, std::min(pixelLightCount_, selectedCount_ - vertexLights));
     selectedCount_ = pixelLights + vertexLights;
     LitVariant* v = Variant(pixelLights, vertexLights, textured);
     if (!v) {
@@ -402,6 +407,22 @@ void GlSceneRenderer::Draw(const Visible& item) {
     glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.draws;
     stats_.triangles += gpu->indexCount / 3;
+}
+
+int GlSceneRenderer::DirectionalLast() {
+    // By hand: std::stable_partition may take a buffer from the heap.
+    std::array<int, kMaxLights> directional{};
+    int local = 0, far = 0;
+    for (int k = 0; k < selectedCount_; ++k) {
+        const int i = selected_[std::size_t(k)];
+        if (lights_[std::size_t(i)].type == 0) {
+            directional[std::size_t(far++)] = i;
+        } else {
+            selected_[std::size_t(local++)] = i;
+        }
+    }
+    for (int k = 0; k < far; ++k) selected_[std::size_t(local + k)] = directional[std::size_t(k)];
+    return local;
 }
 
 void GlSceneRenderer::SelectLights(int layer, Vector3 center, float radius) {

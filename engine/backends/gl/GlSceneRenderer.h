@@ -25,7 +25,8 @@ namespace eng::gl {
 // its culling mask that fall inside its view, opaque ones first, see-through ones (material
 // alpha below 1) after them from far to near. Each object is lit by the ambient light and
 // the (at most kMaxLights) nearest lights whose culling mask holds its layer and whose
-// range reaches it: the most important per pixel, the next ones per vertex. Distance fog
+// range reaches it: the most important point and spot lights per pixel, the next ones and
+// directional lights per vertex. Distance fog
 // comes from RenderSettings. Debug lines are drawn with the
 // main camera when asked (the authoring view).
 class GlSceneRenderer {
@@ -108,6 +109,9 @@ private:
     LitVariant* Variant(int pixelLights, int vertexLights, bool textured);
     void UseCamera(LitVariant& v);
     void SelectLights(int layer, Vector3 center, float radius);
+    // Moves the selected directional lights after the others, keeping each group's order;
+    // returns how many others there are.
+    int DirectionalLast();
     void DrawLines(int width, int height);
 
     GlTextureCache& textures_;

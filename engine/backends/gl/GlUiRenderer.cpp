@@ -54,6 +54,7 @@ GlUiRenderer::~GlUiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
 bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std::string& error) {
@@ -63,6 +64,11 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     textureUniform_ = program_.Uniform("uTexture");
     if (!occluder_.Build(dialect, ShaderProgram(ShaderProgramId::Occluder), error)) return false;
     occluderScreenSize_ = occluder_.Uniform("uScreenSize");
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     Font& regular = fonts_[0];
     regular.tried = true;
@@ -140,7 +146,7 @@ void GlUiRenderer::Prepare(int width, int height) {
     indices_.clear();
     occluders_.clear();
     batches_.clear();
-    batchTexture_ = 0;
+    open_ = {};
     Canvas::GetCanvasesInDrawOrder(canvases_);
     for (const Canvas* canvas : canvases_) {
         canvas->GetGraphicsInDrawOrder(graphics_);
@@ -214,29 +220,35 @@ void GlUiRenderer::Render(int width, int height) {
                        reinterpret_cast<const void*>(std::size_t(b.first) * sizeof(std::uint32_t)));
     }
     stats_.batches = int(batches_.size());
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
 
-void GlUiRenderer::Use(GLuint texture) {
-    if (texture != batchTexture_) {
+void GlUiRenderer::Use(GLuint texture, bool nearest, bool blend) {
+    if (texture != open_.texture || nearest != open_.nearest || blend != open_.blend) {
         CloseBatch();
-        batchTexture_ = texture;
+        open_.texture = texture;
+        open_.nearest = nearest;
+        open_.blend = blend;
     }
 }
 
-// Ends the batch of the current texture at the indices so far.
+// Ends the open batch at the indices so far.
 void GlUiRenderer::CloseBatch() {
-    const GLsizei end = GLsizei(indices_.size());
-    const GLsizei first = batches_.empty() ? 0 : batches_.back().first + batches_.back().count;
-    if (end > first) batches_.push_back({batchTexture_, first, end - first});
+    open_.count = GLsizei(indices_.size()) - open_.first;
+    if (open_.count > 0) batches_.push_back(open_);
+    open_.first = GLsizei(indices_.size());
+    open_.count = 0;
 }
 
 void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
                            float whiteU, float whiteV, bool occluder) {
     if (mesh.indices.empty()) return;
-    Use(texture);
+    // Solid shapes sample the middle of the font's white block: the same texel however they
+    // are turned. Opaque ones replace what is under them.
+    Use(texture, solid, !occluder);
     const auto base = std::uint32_t(vertices_.size());
     for (const UiMesh::Vertex& v : mesh.vertices) {
         Vertex out;
@@ -319,11 +331,12 @@ void GlUiRenderer::AddText(const Text& text) {
     if (glyphs_.empty()) return;
 
     SyncFont(f);
-    Use(f.texture);
+    // Upright text sits on whole pixels, its glyphs' texels on pixels.
+    const bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d > 0;
+    Use(f.texture, upright, true);
     const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
                        ca = Byte(color.a);
     // Upright, unmirrored text snaps to whole pixels so that it stays crisp.
-    const bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d > 0;
     const Vector2 topLeft = m.Apply({r.xMin(), r.yMax()});
     const float ox = std::round(topLeft.x), oy = std::round(topLeft.y);
     const auto toScreen = [&](float gx, float gy) -> Vector2 {

@@ -27,7 +27,9 @@ namespace eng::gl {
 // DejaVu Sans (regular, bold, oblique and bold oblique for the font styles). Colours
 // already carry the canvas groups' alpha. Triangles are batched while the texture stays
 // the same; text and solid shapes share the font's texture. Graphics with nothing visible
-// (every vertex fully transparent) are left out.
+// (every vertex fully transparent) are left out. Upright text and solid shapes, whose texels
+// land exactly on pixels, sample the font without filtering, and fully opaque shapes draw
+// without blending: the same pixels, much cheaper for a software renderer.
 //
 // A frame is built first (Prepare), so that before the scene is drawn the fully opaque
 // triangles (solid shapes and sprites of opaque pictures, at full alpha) can mark where the
@@ -80,14 +82,17 @@ private:
 
     void AddGraphic(const Graphic& graphic);
     void AddText(const Text& text);
+    // Triangles drawn with one texture, sampling and blending.
     struct Batch {
         GLuint texture = 0;
+        bool nearest = false;  // texels on pixels: no filtering
+        bool blend = true;
         GLsizei first = 0, count = 0;  // indices
     };
 
     void AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
                  float whiteU, float whiteV, bool occluder);
-    void Use(GLuint texture);
+    void Use(GLuint texture, bool nearest, bool blend);
     void CloseBatch();
     void SyncFont(Font& f);
     Font& FontFor(int style);
@@ -112,7 +117,8 @@ private:
     GLsizei occluderFirst_ = 0, occluderCount_ = 0;
     int preparedWidth_ = 0, preparedHeight_ = 0;
     bool prepared_ = false;
-    GLuint batchTexture_ = 0;
+    Batch open_;  // the batch being added to
+    GLuint nearestSampler_ = 0;
     Stats stats_;
 };
 
