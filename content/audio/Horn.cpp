@@ -8,6 +8,7 @@ namespace metro::content {
 
 void Horn::Press() {
     held_ = true;
+    sounding_ = true;
     blown_ = 0.0f;
     eng::AudioSource* s = source.get();
     if (s && !s->isPlaying()) {
@@ -30,16 +31,17 @@ void Horn::Update() {
     else
         level_ = release > 0.0f ? std::max(0.0f, level_ - dt / release) : 0.0f;
     eng::AudioSource* s = source.get();
-    if (!s) return;
-    if (level_ <= 0.0f && !held_) {
-        s->Stop();
+    if (level_ <= 0.0f && !swelling) {
+        sounding_ = false;
+        if (s) s->Stop();
         return;
     }
-    s->SetVolume(level_ * volume);
+    if (s) s->SetVolume(level_ * volume);
 }
 
 void Horn::OnDisable() {
     held_ = false;
+    sounding_ = false;
     level_ = 0.0f;
     if (eng::AudioSource* s = source.get()) s->Stop();
 }

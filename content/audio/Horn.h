@@ -21,7 +21,7 @@ public:
     void Release();
     bool held() const { return held_; }
     // Whether it can be heard (from the press until the fade has ended).
-    bool sounding() const { return level_ > 0.0f || held_; }
+    bool sounding() const { return sounding_; }
     // 0 (silent) .. 1 (full), before `volume`.
     float level() const { return level_; }
 
@@ -30,6 +30,7 @@ public:
 
 private:
     bool held_ = false;
+    bool sounding_ = false;
     float level_ = 0.0f;
     float blown_ = 0.0f;  // seconds since the press
 };

@@ -6,7 +6,8 @@ namespace metro::content {
 
 // A button that acts while it is held rather than on a click (the horn): onPress when the
 // first finger (or key) takes it, onRelease when the last one lets go. Each finger on it
-// counts once; a finger that slides off still holds it until it is lifted.
+// counts once; a finger that slides off still holds it until it is lifted. Submitted from the
+// keyboard's selection it is pressed and let go at once.
 class HoldButton : public eng::Selectable {
 public:
     eng::Event<> onPress;
@@ -19,6 +20,10 @@ public:
 
     void OnPointerDown(const eng::PointerEventData&) override { Press(); }
     void OnPointerUp(const eng::PointerEventData&) override { Release(); }
+    // Enter on the selected button (keyboard navigation): a press let go at once.
+    void OnSubmit() override {
+        if (Press()) Release();
+    }
     void OnDisable() override;
 
 private:

@@ -130,8 +130,9 @@ TEST_F(HornFixture, SwellsWhileHeldAndFadesAfterRelease) {
 
 TEST_F(HornFixture, ATapStillBlowsAShortBlastAndAPressDuringTheFadeSwellsAgain) {
     horn->Press();
+    horn->Release();  // let go before a single frame went by
     runtime.Step();
-    horn->Release();
+    EXPECT_GT(horn->level(), 0.0f);
     Run(horn->min_blast - 0.05f);
     EXPECT_FLOAT_EQ(horn->level(), 1.0f) << "the blast goes on for its minimum length";
     Run(0.1f + horn->release / 2.0f);

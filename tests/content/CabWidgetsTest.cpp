@@ -216,6 +216,13 @@ TEST_F(CabFixture, HornSoundsWhileItsButtonIsHeld) {
     runtime.Step();
     EXPECT_TRUE(silent_after_fade());
 
+    // Enter on the selected horn button: a short blast.
+    button.OnSubmit();
+    EXPECT_FALSE(button.held());
+    runtime.Step();
+    EXPECT_TRUE(sound.isPlaying());
+    EXPECT_TRUE(silent_after_fade());
+
     Input::SetGamepadConnected(true);
     Input::SetGamepadButton(eng::GamepadButton::RightShoulder, true);
     runtime.Step();
