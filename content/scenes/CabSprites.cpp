@@ -131,8 +131,8 @@ std::shared_ptr<const eng::Sprite> CabSprites::LeverSlot() {
 
 std::shared_ptr<const eng::Sprite> CabSprites::LeverNotches() {
     static const auto sprite = [] {
-        // Drawn at the size it is shown: 40 units wide over the handle's 300 units of travel.
-        const Vector2 size{40.0f, 300.0f};
+        // About the size it is shown: 40 units wide over the handle's 350 units of travel.
+        const Vector2 size{40.0f, 350.0f};
         SpritePainter p(size, 2.0f);
         for (int i = 0; i <= 10; ++i) {
             const float y = 1.0f + (size.y - 2.0f) * float(i) / 10.0f;
