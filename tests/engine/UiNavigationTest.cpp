@@ -11,7 +11,9 @@
 #include "engine/ui/FocusFrame.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/UiTestSupport.h"
+#include "tests/support/AllocationHook.h"
 
 using namespace eng;
 using uitest::Box;
@@ -358,3 +360,40 @@ TEST_F(UiNavigation, ASelectedSliderTakesTheArrowsAlongItsAxis) {
 }
 
 }  // namespace
+
+TEST_F(UiNavigation, SteadyFramesOfNavigationAllocateNothing) {
+    // A grid of labelled buttons, a popup over part of it, and a key every frame: arrows,
+    // Tab and Enter, the selection and its frame moving, clicks counted.
+    int presses = 0;
+    for (int i = 0; i < 24; ++i) {
+        RectTransform& rt =
+            Box("Tile", root, {200.0f + 140.0f * float(i % 8), 560.0f - 150.0f * float(i / 8)},
+                {120, 120});
+        rt.gameObject().AddComponent<Image>();
+        rt.gameObject().AddComponent<Button>().onClick.AddListener([&presses] { ++presses; });
+        Box("Label", rt.transform(), {60, 60}, {120, 40}).gameObject().AddComponent<Text>();
+    }
+    Canvas& popup =
+        GameObject::Create("Popup").AddComponent<Canvas>([](Canvas& c) { c.SetSortingOrder(2); });
+    Box("Panel", popup.transform(), {1050, 360}, {400, 600}).gameObject().AddComponent<Image>();
+    const KeyCode walk[] = {KeyCode::RightArrow, KeyCode::DownArrow, KeyCode::Tab,
+                            KeyCode::LeftArrow,  KeyCode::UpArrow,   KeyCode::Return};
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            Input::InjectKey(walk[i % 6], true);
+            Input::InjectKey(walk[i % 6], false);
+            runtime.Step();
+        }
+    };
+    frames(120);  // the first frames may size buffers
+    ASSERT_NE(events.selected(), nullptr);
+    const int pressesBefore = presses;
+    std::int64_t allocations = 0;
+    {
+        testsupport::AllocationWindow window(true);
+        frames(240);
+        allocations = window.Count();
+    }
+    EXPECT_EQ(allocations, 0) << testsupport::AllocationHook::Traces();
+    EXPECT_GT(presses, pressesBefore) << "Enter pressed the buttons";
+}
