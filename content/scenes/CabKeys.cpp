@@ -5,6 +5,7 @@
 #include "content/scenes/CabControls.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/ui/EventSystem.h"
 
 namespace metro::content {
 
@@ -57,7 +58,12 @@ void CabKeys::Update() {
     Work(cab->brake_lever.get(), KeyCode::E, KeyCode::D, GamepadAxis::LeftTrigger, brake_trigger_,
          step);
     if (Pressed(KeyCode::R, GamepadButton::East)) CabControls::Press(cab->direction.get());
-    if (Pressed(KeyCode::Space, GamepadButton::South)) CabControls::Press(cab->doors.get());
+    // While the d-pad has a widget selected, South presses that widget, not the doors too.
+    const eng::EventSystem* ui = eng::EventSystem::current();
+    const bool south_is_ui = ui && ui->selected();
+    if (Input::GetKeyDown(KeyCode::Space) || (!south_is_ui && Input::gamepadConnected() &&
+                                              Input::GetGamepadButtonDown(GamepadButton::South)))
+        CabControls::Press(cab->doors.get());
     if (Pressed(KeyCode::L, GamepadButton::West)) CabControls::Press(cab->lights.get());
     if (Pressed(KeyCode::C, GamepadButton::North)) CabControls::Press(cab->camera.get());
     Hold(cab->horn.get(), Input::GetKey(KeyCode::H), horn_key_);

@@ -183,6 +183,7 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
         if (p) p->SetActive(false);
         if (ctl) ctl->Resume();
     });
+    close.SetFirstOnScreen(true);
     popup_box.gameObject().SetActive(false);
 
     // --- The tutorial panel: at the top of the view, under the countdown, clear of the
@@ -207,6 +208,7 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     tut_button.onClick.AddListener([t = Ref<Tutorial>(&tutorial)] {
         if (t) t->Click();
     });
+    tut_button.SetFirstOnScreen(true);  // Enter reads on, like a tap
     tut_box.gameObject().SetActive(false);
 
     // Rings over the widgets the tutorial's texts speak of (sequence, text).

@@ -604,6 +604,7 @@ void BuildGameScene(eng::Scene&) {
         if (pause_ref) pause_ref->SetActive(false);
         if (ctl) ctl->Resume();
     });
+    resume.SetFirstOnScreen(true);
     RideButton("Restart", ps, -290, -30, "RESTART", ctl, &MainController::Restart);
     RideButton("Menu", ps, -290, -120, "MENU", ctl, &MainController::Menu);
     ControlsTable(ps, {-50, 110});
@@ -614,7 +615,8 @@ void BuildGameScene(eng::Scene&) {
               kText);
     eng::Text& win_reward = ui::Label(ui::Box("Reward", ws, {0.5f, 0.5f}, {110, 110}, {200, 50}),
                                       "0", 40, kGoldText, eng::TextAnchor::MiddleLeft);
-    RideButton("NextLevel", ws, -135, 20, "NEXT LEVEL", ctl, &MainController::NextLevel);
+    RideButton("NextLevel", ws, -135, 20, "NEXT LEVEL", ctl, &MainController::NextLevel)
+        .SetFirstOnScreen(true);
     RideButton("Restart", ws, 135, 20, "RESTART", ctl, &MainController::Restart);
     RideButton("Upgrades", ws, -135, -70, "UPGRADES", ctl, &MainController::Upgrades);
     RideButton("Menu", ws, 135, -70, "MENU", ctl, &MainController::Menu);
@@ -625,7 +627,8 @@ void BuildGameScene(eng::Scene&) {
     eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
-    RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart);
+    RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart)
+        .SetFirstOnScreen(true);
     RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
 
     eng::RectTransform& new_line_screen =
@@ -633,7 +636,8 @@ void BuildGameScene(eng::Scene&) {
     Transform& ns = new_line_screen.transform();
     ui::Label(ui::Box("Text", ns, {0.5f, 0.5f}, {0, 25}, {700, 80}),
               "YOU DROVE THE WHOLE LINE.\nTHE NEXT ONE IS YOURS.", 28, kText);
-    RideButton("Upgrades", ns, -135, -95, "UPGRADES", ctl, &MainController::Upgrades);
+    RideButton("Upgrades", ns, -135, -95, "UPGRADES", ctl, &MainController::Upgrades)
+        .SetFirstOnScreen(true);
     RideButton("Menu", ns, 135, -95, "MENU", ctl, &MainController::Menu);
 
     canvas_go.AddComponent<CabDisplay>([&](CabDisplay& d) {

@@ -9,6 +9,7 @@
 
 #include "engine/backends/gl/PngWriter.h"
 #include "engine/backends/stb/StbImageDecoder.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ TEST(GlPngTest, WrittenPixelsDecodeToTheSameValues) {
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 37 + 11);
     for (std::size_t i = 3; i < rgba.size(); i += 16) rgba[i] = 0;  // some transparent pixels
 
-    const auto path = std::filesystem::temp_directory_path() / "metrocab-png-test.png";
+    const metro::testing::TempDir dir("metrocab-png-test");
+    const auto path = dir.path / "picture.png";
     std::string error;
     ASSERT_TRUE(eng::gl::WritePng(path.string(), w, h, rgba, error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
 
     eng::StbImageDecoder decoder;
     eng::ImageDecoder::Image image;

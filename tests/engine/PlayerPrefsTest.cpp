@@ -17,6 +17,7 @@
 #include "engine/platform/FilePrefsStore.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "tests/support/TempDir.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -25,18 +26,7 @@ namespace {
 
 using Values = PrefsStore::Values;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "metrocab-prefs-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-};
+using metro::testing::TempDir;
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -137,7 +127,7 @@ TEST_F(PrefsFixture, InstallingAStoreLoadsItAndDropsUnsavedChanges) {
 }
 
 TEST_F(PrefsFixture, FileRoundTripWithOddKeys) {
-    TempDir dir;
+    TempDir dir("metrocab-prefs");
     const std::string saveDir = dir.str() + "/nested/save";  // made on the first save
     PlayerPrefs::SetStore(std::make_unique<FilePrefsStore>(saveDir));
     EXPECT_TRUE(PlayerPrefs::values().empty());
@@ -161,7 +151,7 @@ TEST_F(PrefsFixture, FileRoundTripWithOddKeys) {
 }
 
 TEST_F(PrefsFixture, FailingSavesWarnOnceAndKeepTheChangesForLater) {
-    TempDir dir;
+    TempDir dir("metrocab-prefs");
     const fs::path blocker = dir.path / "blocker";
     WriteFile(blocker, "a file where the save directory should be");
     PlayerPrefs::SetStore(std::make_unique<FilePrefsStore>((blocker / "save").string()));
@@ -222,7 +212,7 @@ TEST(FilePrefsStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempDir dir("metrocab-prefs");
         FilePrefsStore store(dir.str());
         WriteFile(store.path(), c.text);
 
@@ -243,7 +233,7 @@ TEST(FilePrefsStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
 }
 
 TEST(FilePrefsStore, EarlierDamagedCopiesAndUnreadablePathsAreKept) {
-    TempDir dir;
+    TempDir dir("metrocab-prefs");
     FilePrefsStore store(dir.str());
     LogCapture log;
     WriteFile(store.path(), "first damage");
@@ -262,7 +252,7 @@ TEST(FilePrefsStore, EarlierDamagedCopiesAndUnreadablePathsAreKept) {
 }
 
 TEST(FilePrefsStore, LoadRemovesTemporariesOfInterruptedSaves) {
-    TempDir dir;
+    TempDir dir("metrocab-prefs");
     FilePrefsStore store(dir.str());
     ASSERT_TRUE(store.Save({{"gold", 7}}));
     WriteFile(store.path() + ".tmp.a1b2c3", "metrocab-prefs 1\ngold=");
@@ -298,7 +288,7 @@ Values CrashState(int k) {
 // A process saving in a loop is killed at random moments; each time, the file holds one
 // complete state it wrote, never a torn one or a mix.
 TEST(FilePrefsStore, KilledMidSaveLeavesOneCompleteState) {
-    TempDir dir;
+    TempDir dir("metrocab-prefs");
     const std::string path = FilePrefsStore(dir.str()).path();
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayMicros(0, 2500);

@@ -22,6 +22,7 @@
 #include "stations/PassangerSpot.h"
 #include "tests/menu/MenuTestKit.h"
 #include "tests/sim/RideSim.h"
+#include "tests/support/TempDir.h"
 
 using namespace metro;
 using metro::testing::GameRide;
@@ -84,14 +85,7 @@ const SubwayData& Catalogue() {
     return *content::GameData::Catalogue();
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const char* name) : path(std::filesystem::path(::testing::TempDir()) / name) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
+using metro::testing::TempDir;
 
 }  // namespace
 

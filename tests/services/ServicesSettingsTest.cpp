@@ -5,6 +5,7 @@
 #include <string>
 
 #include "services/ServicesSettings.h"
+#include "tests/support/TempDir.h"
 
 using metro::ServicesSettings;
 
@@ -72,9 +73,8 @@ TEST(ServicesSettings, TheShippedFileHoldsTheDocumentedDefaults) {
 }
 
 TEST(ServicesSettings, MissingFileGivesTheDefaultsAndADamagedOneNamesItself) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "metro-services-settings";
-    std::filesystem::create_directories(dir);
+    const metro::testing::TempDir temp("metro-services-settings");
+    const std::filesystem::path& dir = temp.path;
     ServicesSettings s;
     std::string error;
     EXPECT_TRUE(ServicesSettings::Load((dir / "absent.json").string(), s, error));
@@ -84,5 +84,4 @@ TEST(ServicesSettings, MissingFileGivesTheDefaultsAndADamagedOneNamesItself) {
     std::ofstream(damaged) << "{\"appIdentifier\": 7}";
     EXPECT_FALSE(ServicesSettings::Load(damaged, s, error));
     EXPECT_EQ(error, damaged + ": line 1: appIdentifier: must be a string");
-    std::filesystem::remove_all(dir);
 }

@@ -9,6 +9,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
@@ -27,14 +28,14 @@ namespace {
 
 // The real ride scene (a free ride on line 1, past the introduction) with a player whose
 // hands are the pointer or the keyboard, and nobody driving.
-struct CabInput : ::testing::TestWithParam<SimInput> {
+struct CabRide {
     eng::Runtime runtime;
     eng::LogCapture log;
     std::unique_ptr<SimulatedPlayer> player;
     MainController* mc = nullptr;
     content::CabControls* cab = nullptr;
 
-    CabInput() {
+    explicit CabRide(SimInput hands) {
         metro::testing::FreshRun({{"gold", 100}, {"first time", 0}});
         DataError error;
         if (!content::GameData::Loaded() && !content::GameData::Load(DefaultDataDir(), error))
@@ -42,13 +43,13 @@ struct CabInput : ::testing::TestWithParam<SimInput> {
         content::RegisterScenes();
         StaticData::CurrentLevel = 0;
         StaticData::CurrentLine = 1;
-        player = std::make_unique<SimulatedPlayer>(nullptr, Simulator::MakeHands(GetParam()));
+        player = std::make_unique<SimulatedPlayer>(nullptr, Simulator::MakeHands(hands));
         eng::SceneManager::LoadSceneImmediate("Game");
         runtime.Steps(2);
         mc = MainController::Instance.get();
         cab = content::CabControls::Find();
     }
-    ~CabInput() override {
+    ~CabRide() {
         player.reset();
         StaticData::Reset();
     }
@@ -58,6 +59,30 @@ struct CabInput : ::testing::TestWithParam<SimInput> {
         runtime.Steps(3);
         return sent;
     }
+};
+
+struct CabInput : ::testing::TestWithParam<SimInput>, CabRide {
+    CabInput() : CabRide(GetParam()) {}
+};
+
+struct CabGamepad : ::testing::Test, CabRide {
+    CabGamepad() : CabRide(SimInput::Keys) { eng::Input::SetGamepadConnected(true); }
+    ~CabGamepad() override { eng::Input::SetGamepadConnected(false); }
+    void PressSouth() {
+        eng::Input::SetGamepadButton(eng::GamepadButton::South, true);
+        runtime.Step();
+        eng::Input::SetGamepadButton(eng::GamepadButton::South, false);
+        runtime.Step();
+    }
+};
+
+// The first button each screen offers the keyboard: what a player most likely wants there.
+const struct {
+    const char* screen;
+    const char* first;
+} kFirstButtons[] = {
+    {"PauseScreen", "Resume"},     {"WinScreen", "NextLevel"},        {"LoseScreen", "Restart"},
+    {"NewLineScreen", "Upgrades"}, {"AchievUnlocked", "CloseButton"}, {"Tutorial", "Tutorial"},
 };
 
 }  // namespace
@@ -120,6 +145,19 @@ TEST_P(CabInput, EveryButtonOfEveryScreenIsWithinReach) {
             else
                 EXPECT_TRUE(events->IsNavigable(*b)) << what;
         }
+        if (GetParam() == SimInput::Keys) {  // Enter with nothing selected picks its first button
+            events->SetSelected(nullptr);
+            eng::Input::InjectKey(eng::KeyCode::Enter, true);
+            runtime.Step();
+            eng::Input::InjectKey(eng::KeyCode::Enter, false);
+            runtime.Step();
+            const char* expected = "";
+            for (const auto& f : kFirstButtons)
+                if (std::string(f.screen) == name) expected = f.first;
+            ASSERT_TRUE(events->selected()) << name;
+            EXPECT_EQ(events->selected()->gameObject().name(), expected) << name;
+            events->SetSelected(nullptr);
+        }
         screen->gameObject().SetActive(false);
         runtime.Step();
     }
@@ -129,3 +167,19 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CabInput, ::testing::Values(SimInput::Pointer, 
                          [](const ::testing::TestParamInfo<SimInput>& info) {
                              return std::string(InputName(info.param));
                          });
+
+// The gamepad's South button opens the doors in the cab, but while the d-pad has a widget
+// selected it presses only that widget.
+TEST_F(CabGamepad, SouthPressesTheSelectionInsteadOfTheDoors) {
+    ASSERT_TRUE(mc && cab && cab->doors && cab->lights);
+    int doors = 0, lights = 0;
+    cab->doors->onClick.AddListener([&doors] { ++doors; });
+    cab->lights->onClick.AddListener([&lights] { ++lights; });
+    PressSouth();
+    EXPECT_EQ(doors, 1) << "nothing selected: the doors";
+    EXPECT_EQ(lights, 0);
+    eng::EventSystem::current()->SetSelected(cab->lights.get());
+    PressSouth();
+    EXPECT_EQ(doors, 1) << "a selection: not the doors as well";
+    EXPECT_EQ(lights, 1);
+}
