@@ -301,7 +301,7 @@ void BuildMenuScene(eng::Scene&) {
     eng::Button& free_games = TextButton(
         "FreeGames", st, {0, 0}, {24, 24}, {240, 64}, "FREE GAMES", [] {},
         Color(0.45f, 0.25f, 0.6f, 1.0f));
-    ui::Label(ui::Box("KeysHint", st, {1, 0}, {-24, 30}, {300, 56}),
+    ui::Label(ui::Box("KeysHint", st, {1, 0}, {-24, 30}, {380, 56}),
               "ARROWS OR TAB TO CHOOSE\nENTER TO PRESS, ESC TO GO BACK", 17, kMuted,
               eng::TextAnchor::LowerRight);
     // The services: the share and privacy buttons at the upper right, the cross-promotion
