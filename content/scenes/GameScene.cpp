@@ -461,7 +461,7 @@ void BuildGameScene(eng::Scene&) {
     // The strip map, to the right of the view: the line runs up from the train, and the next
     // station's marker comes down it toward the train as the train nears it.
     eng::RectTransform& map_panel = ui::Box("LineMap", canvas, {1, 0}, {-150, 212}, {200, 318});
-    ui::Sliced(ui::Fill(map_panel, Color(1, 1, 1, 0.5f)), CabSprites::PanelPlate())
+    ui::Sliced(ui::Fill(map_panel, Color::clear()), CabSprites::PanelPlate(), Color(1, 1, 1, 0.55f))
         .SetRaycastTarget(false);
     Transform& mp = map_panel.transform();
     constexpr float kMapTravel = 246.0f;  // the marker's height 500 m ahead

@@ -56,11 +56,11 @@ const Color kBuffer = Color::Hex(0xd02a20);
 const Color kBufferStripe = Color::Hex(0xf2f2f2);
 
 constexpr float kTrackFloor = -0.45f;  // the tunnel and hall floors, below the ballast
-// How the lamps light a station hall: its colours brighter than in the tunnels, and the
-// white walls glowing with light of their own, so that the train's headlights, which add to
-// both, do not burn the walls to white.
-constexpr float kHallLight = 1.4f;
-const Color kHallGlow(0.3f, 0.3f, 0.28f, 1.0f);
+// How the lamps light a station hall: its surfaces glow with light of their own, and give
+// back less of the train's headlights than a tunnel's walls, so that the headlights, which add
+// to the glow, do not burn the walls white.
+constexpr float kHallLight = 0.8f;
+const Color kHallGlow(0.5f, 0.5f, 0.47f, 1.0f);
 
 // The shared materials of the pieces; vertex colours carry the colours.
 struct Kit {

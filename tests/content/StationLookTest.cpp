@@ -124,12 +124,16 @@ TEST(StationLook, HallsAreTiledAndLitTunnelsAreNot) {
         const auto& hall = *structure->gameObject().GetComponent<eng::MeshRenderer>();
         const bool station = p.node->type == metro::NodeType::Station;
         ASSERT_EQ(tiles != nullptr, station);
-        // The lamps of a hall make its surfaces brighter than the tunnels' fill light does.
-        EXPECT_EQ(hall.sharedMaterial()->color().r > 1.2f, station);
+        // The lamps of a hall make its surfaces brighter than the tunnels' fill light does:
+        // what a surface gives back of the light plus the glow of its own.
+        const auto brightness = [](const eng::Material& m) {
+            return m.color().r + m.emissionColor().r;
+        };
+        EXPECT_EQ(brightness(*hall.sharedMaterial()) > 1.05f, station);
         if (!station) continue;
         const auto& tiled = *tiles->gameObject().GetComponent<eng::MeshRenderer>();
         EXPECT_EQ(tiled.sharedMaterial()->mainTexture(), StationTiles::Texture());
-        EXPECT_GT(tiled.sharedMaterial()->color().r, 1.2f);
+        EXPECT_GT(brightness(*tiled.sharedMaterial()), 1.05f);
         EXPECT_GT(tiled.sharedMaterial()->emissionColor().r, 0.1f);  // the white walls glow
         // The walls run the hall's length: hundreds of repeats, not one stretched tile.
         const eng::Mesh& m = MeshOf(tiles->gameObject());
