@@ -6,6 +6,7 @@
 // it under Xvfb); skips without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -305,6 +306,51 @@ TEST_P(GlRendererTest, TheTextureCacheKnowsWhichPicturesAreOpaque) {
     picture->SetPixels(4, 4, clear);
     cache.Get(picture);
     EXPECT_FALSE(cache.opaque(picture.get()));
+}
+
+// A picture drawn smaller than it is: mildly shrunk it is sampled from the full-size picture
+// and keeps its detail; strongly shrunk it comes from the smaller copies and averages out
+// instead of flickering between texels. A checkerboard of single black and white texels
+// shows which: its smaller copies are plain grey.
+TEST_P(GlRendererTest, ShrunkPicturesKeepDetailUntilTheyNeedTheirSmallerCopies) {
+    MakeCamera(Color(0, 0, 0));
+    constexpr int kTexels = 64;
+    std::vector<std::uint8_t> px(std::size_t(kTexels) * kTexels * 4, 255);
+    for (int y = 0; y < kTexels; ++y)
+        for (int x = 0; x < kTexels; ++x)
+            if ((x + y) % 2 == 1)
+                for (int k = 0; k < 3; ++k)
+                    px[(std::size_t(y) * kTexels + std::size_t(x)) * 4 + std::size_t(k)] = 0;
+    auto checker = std::make_shared<Texture2D>();
+    checker->SetPixels(kTexels, kTexels, px);
+    const auto sprite = Sprite::Create(checker, Rect(0, 0, kTexels, kTexels));
+    Canvas& canvas = GameObject::Create("canvas").AddComponent<Canvas>();  // scale 1/4
+    RectTransform& rt = RectTransform::Create("picture", &canvas.transform());
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 1});
+    rt.SetAnchoredPosition({40, 680});  // its top-left corner at pixel (10, 10)
+    rt.gameObject().AddComponent<Image>().SetSprite(sprite);
+    const struct {
+        const char* name;
+        int pixels;  // drawn width and height
+        int minContrast, maxContrast;
+    } cases[] = {
+        {"at its own size: every texel", 64, 250, 255},
+        {"1.6 texels a pixel: still sharp", 40, 150, 255},
+        {"5 texels a pixel: even grey", 12, 0, 40},
+    };
+    for (const auto& c : cases) {
+        rt.SetSizeDelta({float(c.pixels) * 4, float(c.pixels) * 4});
+        Draw();
+        int lo = 255, hi = 0;
+        for (int y = 11; y < 10 + c.pixels - 1; ++y)
+            for (int x = 11; x < 10 + c.pixels - 1; ++x) {
+                lo = std::min(lo, At(x, y).g);
+                hi = std::max(hi, At(x, y).g);
+            }
+        EXPECT_GE(hi - lo, c.minContrast) << c.name;
+        EXPECT_LE(hi - lo, c.maxContrast) << c.name;
+    }
 }
 
 // A white wall filling the view (blue background), and over it a row of interface panels

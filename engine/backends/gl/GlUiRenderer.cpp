@@ -45,6 +45,32 @@ TextAlignV AlignV(TextAnchor a) {
     }
 }
 
+// Sprites drawn down to this fraction of their pictures' size are sampled bilinearly from
+// the full-size picture: at most two texels per pixel, which it keeps sharp and smooth
+// enough. Smaller ones need the mipmaps.
+constexpr float kMaxBilinearTexelsPerPixel = 2.0f;
+
+// The most texels of the picture that one pixel step crosses anywhere in the mesh (as the
+// level of detail of mipmapping takes it: the longer of the steps across and down), or 0
+// for a mesh without area. Sprite coordinates are in texels.
+float MaxTexelsPerPixel(const UiMesh& mesh) {
+    float worst = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const UiMesh::Vertex& a = mesh.vertices[mesh.indices[i]];
+        const UiMesh::Vertex& b = mesh.vertices[mesh.indices[i + 1]];
+        const UiMesh::Vertex& c = mesh.vertices[mesh.indices[i + 2]];
+        const Vector2 p1 = b.position - a.position, p2 = c.position - a.position;
+        const float det = p1.x * p2.y - p1.y * p2.x;
+        if (std::fabs(det) < 1e-6f) continue;
+        const Vector2 t1 = b.uv - a.uv, t2 = c.uv - a.uv;
+        // Texel steps per pixel step along x and along y: [t1 t2] times the inverse of [p1 p2].
+        const Vector2 dx = (t1 * p2.y - t2 * p1.y) / det;
+        const Vector2 dy = (t2 * p1.x - t1 * p2.x) / det;
+        worst = std::max(worst, std::max(dx.magnitude(), dy.magnitude()));
+    }
+    return worst;
+}
+
 }  // namespace
 
 GlUiRenderer::~GlUiRenderer() {
@@ -55,6 +81,7 @@ GlUiRenderer::~GlUiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
+    if (linearSampler_) glDeleteSamplers(1, &linearSampler_);
 }
 
 bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std::string& error) {
@@ -69,6 +96,12 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Pictures repeat, as their textures do.
+    glGenSamplers(1, &linearSampler_);
+    glSamplerParameteri(linearSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(linearSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     Font& regular = fonts_[0];
     regular.tried = true;
@@ -214,8 +247,20 @@ void GlUiRenderer::Render(int width, int height) {
     glUniform1i(textureUniform_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
+    bool blending = true;
     for (const Batch& b : batches_) {
         glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindSampler(0, b.filter == Filter::Nearest  ? nearestSampler_
+                         : b.filter == Filter::Linear ? linearSampler_
+                                                      : 0);
+        if (b.blend != blending) {
+            blending = b.blend;
+            if (blending) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
+        }
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(std::size_t(b.first) * sizeof(std::uint32_t)));
     }
@@ -226,11 +271,11 @@ void GlUiRenderer::Render(int width, int height) {
     glDepthMask(GL_TRUE);
 }
 
-void GlUiRenderer::Use(GLuint texture, bool nearest, bool blend) {
-    if (texture != open_.texture || nearest != open_.nearest || blend != open_.blend) {
+void GlUiRenderer::Use(GLuint texture, Filter filter, bool blend) {
+    if (texture != open_.texture || filter != open_.filter || blend != open_.blend) {
         CloseBatch();
         open_.texture = texture;
-        open_.nearest = nearest;
+        open_.filter = filter;
         open_.blend = blend;
     }
 }
@@ -248,7 +293,11 @@ void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float
     if (mesh.indices.empty()) return;
     // Solid shapes sample the middle of the font's white block: the same texel however they
     // are turned. Opaque ones replace what is under them.
-    Use(texture, solid, !occluder);
+    Filter filter = Filter::Nearest;
+    if (!solid)
+        filter =
+            MaxTexelsPerPixel(mesh) <= kMaxBilinearTexelsPerPixel ? Filter::Linear : Filter::Own;
+    Use(texture, filter, !occluder);
     const auto base = std::uint32_t(vertices_.size());
     for (const UiMesh::Vertex& v : mesh.vertices) {
         Vertex out;
@@ -333,7 +382,7 @@ void GlUiRenderer::AddText(const Text& text) {
     SyncFont(f);
     // Upright text sits on whole pixels, its glyphs' texels on pixels.
     const bool upright = std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f && m.a > 0 && m.d > 0;
-    Use(f.texture, upright, true);
+    Use(f.texture, upright ? Filter::Nearest : Filter::Own, true);
     const std::uint8_t cr = Byte(color.r), cg = Byte(color.g), cb = Byte(color.b),
                        ca = Byte(color.a);
     // Upright, unmirrored text snaps to whole pixels so that it stays crisp.

@@ -29,7 +29,9 @@ namespace eng::gl {
 // the same; text and solid shapes share the font's texture. Graphics with nothing visible
 // (every vertex fully transparent) are left out. Upright text and solid shapes, whose texels
 // land exactly on pixels, sample the font without filtering, and fully opaque shapes draw
-// without blending: the same pixels, much cheaper for a software renderer.
+// without blending: the same pixels, much cheaper for a software renderer. Sprites drawn at
+// least half their pictures' size (or bigger) sample the full-size picture bilinearly;
+// only smaller ones blend between the smaller copies (mipmaps), which costs twice as much.
 //
 // A frame is built first (Prepare), so that before the scene is drawn the fully opaque
 // triangles (solid shapes and sprites of opaque pictures, at full alpha) can mark where the
@@ -82,17 +84,23 @@ private:
 
     void AddGraphic(const Graphic& graphic);
     void AddText(const Text& text);
+    // How a batch samples its texture.
+    enum class Filter : std::uint8_t {
+        Own,      // the texture's own filtering (trilinear for pictures)
+        Linear,   // bilinear from the full-size picture
+        Nearest,  // texels on pixels: no filtering
+    };
     // Triangles drawn with one texture, sampling and blending.
     struct Batch {
         GLuint texture = 0;
-        bool nearest = false;  // texels on pixels: no filtering
+        Filter filter = Filter::Own;
         bool blend = true;
         GLsizei first = 0, count = 0;  // indices
     };
 
     void AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
                  float whiteU, float whiteV, bool occluder);
-    void Use(GLuint texture, bool nearest, bool blend);
+    void Use(GLuint texture, Filter filter, bool blend);
     void CloseBatch();
     void SyncFont(Font& f);
     Font& FontFor(int style);
@@ -118,7 +126,7 @@ private:
     int preparedWidth_ = 0, preparedHeight_ = 0;
     bool prepared_ = false;
     Batch open_;  // the batch being added to
-    GLuint nearestSampler_ = 0;
+    GLuint nearestSampler_ = 0, linearSampler_ = 0;
     Stats stats_;
 };
 
