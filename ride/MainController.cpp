@@ -63,6 +63,8 @@ SubwayNode* MainController::PrevNode() const {
 void MainController::Start() {
     StaticData::Init();
     Instance = this;
+    sleep_timeout_before_ = eng::Application::sleepTimeout();
+    kept_screen_on_ = true;
     eng::Application::SetSleepTimeout(eng::Application::NeverSleep);
     if (SwitchButton* s = revers_direction.get())
         s->OnClick.Add(this, &MainController::ChangeDirection);
@@ -118,6 +120,7 @@ void MainController::Start() {
 
 void MainController::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
+    if (kept_screen_on_) eng::Application::SetSleepTimeout(sleep_timeout_before_);
 }
 
 void MainController::WarmUpStations() {

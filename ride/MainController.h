@@ -174,6 +174,10 @@ public:
     void Sounds();
 
 private:
+    // The screen-sleep setting before the ride asked for the screen to stay on, given back
+    // when the ride ends.
+    int sleep_timeout_before_ = 0;
+    bool kept_screen_on_ = false;
     SubwayNode* FirstStationNode() const;
     // Makes at load what the line's stations and the train's doors would make on the
     // first pass (figures, room, routine frames).

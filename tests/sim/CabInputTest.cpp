@@ -9,6 +9,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
@@ -182,4 +183,18 @@ TEST_F(CabGamepad, SouthPressesTheSelectionInsteadOfTheDoors) {
     PressSouth();
     EXPECT_EQ(doors, 1) << "a selection: not the doors as well";
     EXPECT_EQ(lights, 1);
+}
+
+// The screen stays on while a ride runs, and its own setting comes back as the player leaves.
+TEST(RideScreen, StaysOnOnlyDuringTheRide) {
+    eng::Application::SetSleepTimeout(45);
+    {
+        CabRide ride(SimInput::Widgets);
+        ASSERT_TRUE(ride.mc);
+        EXPECT_EQ(eng::Application::sleepTimeout(), eng::Application::NeverSleep);
+        eng::SceneManager::LoadSceneImmediate("Menu");
+        ride.runtime.Steps(2);
+        EXPECT_EQ(eng::Application::sleepTimeout(), 45);
+    }
+    eng::Application::SetSleepTimeout(eng::Application::SystemSetting);
 }
