@@ -110,8 +110,9 @@ struct GaugeLook {
     float mark_value = 1.0f;
     int marks = 2;
     int minor = 1;
-    float red_from = -1.0f;  // mark from which the scale is red
-    int number_step = 1;     // a number on every so many marks
+    float red_from = -1.0f;        // mark from which the scale is red
+    int number_step = 1;           // a number on every so many marks
+    float shown_per_value = 1.0f;  // what the numbers read per unit of the gauge's value
     std::string_view unit;
 };
 
@@ -133,7 +134,9 @@ Mesurer& Gauge(std::string_view name, Transform& parent, Vector2 position, const
         const Vector2 at = scale.Direction(float(i)) * (CabSprites::kDialNumbersRadius * k);
         char text[12];
         const char* end =
-            std::to_chars(text, text + sizeof text, int(std::lround(g.mark_value * float(i)))).ptr;
+            std::to_chars(text, text + sizeof text,
+                          int(std::lround(g.mark_value * float(i) * g.shown_per_value)))
+                .ptr;
         ui::Label(
             ui::Box("Number", dt, {0.5f, 0.5f}, at, {numbers_font * 2.6f, numbers_font * 1.4f}),
             std::string_view(text, std::size_t(end - text)), numbers_font, kText)
@@ -426,9 +429,10 @@ void BuildGameScene(eng::Scene&) {
 
     // The instruments in the middle of the dashboard. The speedometer reads 0 to 160 km/h
     // over three quarters of a turn (top speed is 90 km/h, 135 with the best engine). The
-    // tachometer shows the acceleration: with max_value 3 its value is m/s² exactly (a full
-    // speed step per frame is max_speed_delta × 60 m/s²); it reads to 6, beyond the best
-    // engine's 5.9 m/s² from rest.
+    // tachometer shows the acceleration: a full speed step per frame (max_speed_delta × 60 =
+    // 3 m/s²) is its max_value 10, so its numbers read 0.3 m/s² per unit; it reads to 6,
+    // beyond the best engine's 5.9 m/s² from rest. The ride lets the needle fall back only
+    // to 1, which this scale shows as a small 0.3 m/s², not a whole one.
     const GaugeLook speed_look{.diameter = 252.0f,
                                .zero_angle = 135.0f,
                                .max_value = 160.0f,
@@ -441,11 +445,12 @@ void BuildGameScene(eng::Scene&) {
     Mesurer& speedometre = Gauge("Speedometer", canvas, {-125, 6}, speed_look);
     const GaugeLook accel_look{.diameter = 200.0f,
                                .zero_angle = 120.0f,
-                               .max_value = 3.0f,
+                               .max_value = 10.0f,
                                .max_angle = -120.0f,
-                               .mark_value = 1.0f,
+                               .mark_value = 10.0f / 3.0f,
                                .marks = 7,
                                .red_from = 5.0f,
+                               .shown_per_value = 0.3f,
                                .unit = "m/s²"};
     Mesurer& tahometre = Gauge("Tachometer", canvas, {135, 10}, accel_look);
     // The speed in figures at the foot of the speedometer.

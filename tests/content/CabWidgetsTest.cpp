@@ -105,9 +105,9 @@ TEST_F(CabFixture, NeedlesPointAtTheNumbersOfTheirValues) {
         float value;
         const char* number;
     } cases[] = {
-        {"Speedometer", 0, "0"},     {"Speedometer", 60, "60"}, {"Speedometer", 100, "100"},
-        {"Speedometer", 160, "160"}, {"Tachometer", 0, "0"},    {"Tachometer", 3, "3"},
-        {"Tachometer", 5, "5"},
+        {"Speedometer", 0, "0"},           {"Speedometer", 60, "60"}, {"Speedometer", 100, "100"},
+        {"Speedometer", 160, "160"},       {"Tachometer", 0, "0"},    {"Tachometer", 10, "3"},
+        {"Tachometer", 50.0f / 3.0f, "5"},
     };
     for (const auto& c : cases) {
         eng::RectTransform& dial = Rect(c.gauge);
