@@ -8,6 +8,7 @@
 #include "content/scenes/GameData.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/scene/Runtime.h"
 #include "tests/sim/RideSim.h"
 #include "track/DefaultDataDir.h"
 
@@ -81,6 +82,7 @@ const Ending& Expected(const InputRide& r) {
     if (r.level > 0) {
         it->second = EndingOf(GameRide(OptionsOf(r, SimInput::Widgets)));
     } else {
+        eng::Runtime runtime;  // loading the data builds scene objects; alone, no test made one yet
         content::RegisterScenes();
         DataError error;
         if (!content::GameData::Loaded() && !content::GameData::Load(DefaultDataDir(), error))
