@@ -79,6 +79,7 @@ void BM_RenderCheckFrame(benchmark::State& state) {
     const auto& ui = session.renderer().uiStats();
     state.counters["draws"] = scene.draws;
     state.counters["triangles"] = scene.triangles;
+    state.counters["chunks_culled"] = scene.chunksCulled;
     state.counters["ui_batches"] = ui.batches;
     state.counters["ui_occluders"] = ui.occluders;
 

@@ -353,6 +353,99 @@ TEST_P(GlRendererTest, ShrunkPicturesKeepDetailUntilTheyNeedTheirSmallerCopies) 
     }
 }
 
+// A floor 20 m wide and 300 m long (z 0..300, 1 m below the camera) of 1 m cells in three
+// colours, seen from both sides: big enough to be split into chunks.
+std::shared_ptr<Mesh> LongFloor() {
+    std::vector<Vector3> v;
+    std::vector<Color> c;
+    std::vector<std::uint32_t> t;
+    const Color colours[] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1)};
+    for (int z = 0; z < 300; ++z)
+        for (int x = -10; x < 10; x += 5) {
+            const auto base = std::uint32_t(v.size());
+            const float x0 = float(x), x1 = float(x + 5), z0 = float(z), z1 = float(z + 1);
+            v.insert(v.end(), {{x0, -1, z0}, {x1, -1, z0}, {x1, -1, z1}, {x0, -1, z1}});
+            c.insert(c.end(), 4, colours[(z + x + 10) % 3]);
+            for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+                t.push_back(base + i);
+        }
+    auto mesh = std::make_shared<Mesh>();
+    EXPECT_TRUE(mesh->Assign(std::move(v), {}, {}, std::move(c), std::move(t)));
+    return mesh;
+}
+
+// Big meshes are drawn chunk by chunk, leaving out the chunks outside the view: the same
+// picture as drawing them whole, with fewer triangles.
+TEST_P(GlRendererTest, BigMeshesDrawOnlyTheirChunksInTheViewWithTheSamePixels) {
+    Camera& camera = MakeCamera(Color(0.2f, 0.2f, 0.2f));
+    RenderSettings::SetAmbientLight(Color::white());
+    const auto floor = LongFloor();
+    GameObject& g = GameObject::Create("floor");
+    g.AddComponent<MeshFilter>().SetSharedMesh(floor);
+    g.AddComponent<MeshRenderer>().SetSharedMaterial(
+        std::make_shared<Material>("m", Color::white()));
+    const int total = int(floor->triangleCount());
+    const struct {
+        const char* name;
+        float z, yaw, far;
+        bool partlyCulled;
+    } cases[] = {
+        {"before it, all of it ahead", -5, 0, 1000, false},
+        {"in its middle looking ahead", 150, 0, 1000, true},
+        {"in its middle looking back", 150, 180, 1000, true},
+        {"before it, the far plane short of its end", -5, 0, 60, true},
+        {"across it", 100, 90, 1000, true},
+    };
+    gl::GlTextureCache textures;
+    gl::GlSceneRenderer whole(textures), chunked(textures);
+    std::string error;
+    ASSERT_TRUE(whole.Initialize(gl::CurrentDialect(), error)) << error;
+    ASSERT_TRUE(chunked.Initialize(gl::CurrentDialect(), error)) << error;
+    whole.meshes().SetChunking(false);
+    for (const auto& c : cases) {
+        camera.transform().SetPosition({0, 0, c.z});
+        camera.transform().SetLocalEulerAngles({0, c.yaw, 0});
+        camera.SetFarClipPlane(c.far);
+        runtime.Step();
+        target_.Bind();
+        whole.Render(kW, kH, false);
+        std::vector<std::uint8_t> reference;
+        renderer_->ReadPixels(kW, kH, reference);
+        chunked.Render(kW, kH, false);
+        renderer_->ReadPixels(kW, kH, pixels_);
+        int differing = 0, floorPixels = 0;
+        for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+            differing += pixels_[i] != reference[i] || pixels_[i + 1] != reference[i + 1] ||
+                         pixels_[i + 2] != reference[i + 2];
+            floorPixels += pixels_[i] != pixels_[i + 1] || pixels_[i + 1] != pixels_[i + 2];
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_GT(floorPixels, kW * kH / 10) << c.name << ": the floor is in the picture";
+        EXPECT_EQ(whole.stats().triangles, total) << c.name;
+        EXPECT_EQ(whole.stats().chunksCulled, 0) << c.name;
+        if (c.partlyCulled) {
+            EXPECT_GT(chunked.stats().chunksCulled, 0) << c.name;
+            EXPECT_LT(chunked.stats().triangles, total * 3 / 4) << c.name;
+        } else {
+            EXPECT_EQ(chunked.stats().triangles, total) << c.name;
+        }
+    }
+    // Every triangle is in one chunk, the chunks one after another, none too big; small
+    // meshes stay whole.
+    const gl::GlMeshCache::GpuMesh* gpu = chunked.meshes().Get(floor);
+    ASSERT_NE(gpu, nullptr);
+    ASSERT_FALSE(gpu->chunks.empty());
+    GLsizei next = 0;
+    for (const gl::GlMeshCache::Chunk& ch : gpu->chunks) {
+        EXPECT_EQ(ch.first, next);
+        EXPECT_LE(ch.count, 3 * gl::GlMeshCache::kChunkTriangles);
+        EXPECT_LE(ch.radius, gl::GlMeshCache::kChunkLength);
+        next += ch.count;
+    }
+    EXPECT_EQ(next, gpu->indexCount);
+    EXPECT_TRUE(chunked.meshes().Get(square_)->chunks.empty());
+}
+
 // A white wall filling the view (blue background), and over it a row of interface panels
 // of every kind: which of them hide the wall from the scene pass, and the picture that is
 // the same with and without that.

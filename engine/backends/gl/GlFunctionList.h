@@ -35,6 +35,7 @@
     X(glDisable, PFNGLDISABLEPROC)                                 \
     X(glDrawArrays, PFNGLDRAWARRAYSPROC)                           \
     X(glDrawElements, PFNGLDRAWELEMENTSPROC)                       \
+    X(glDrawRangeElements, PFNGLDRAWRANGEELEMENTSPROC)             \
     X(glEnable, PFNGLENABLEPROC)                                   \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
     X(glFinish, PFNGLFINISHPROC)                                   \

@@ -1,5 +1,9 @@
 #include "engine/backends/gl/GlMeshCache.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/backends/gl/GlShaders.h"
 #include "engine/physics/Mesh.h"
 
@@ -7,7 +11,18 @@ namespace eng::gl {
 
 namespace {
 constexpr int kFloatsPerVertex = 3 + 3 + 2 + 4;
+constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+
+float Axis(const Vector3& v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
+Vector3 Min(const Vector3& a, const Vector3& b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 Max(const Vector3& a, const Vector3& b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+}  // namespace
 
 GlMeshCache::~GlMeshCache() {
     if (!Loaded()) return;
@@ -21,22 +36,93 @@ void GlMeshCache::Release(GpuMesh& gpu) {
     gpu = {};
 }
 
+void GlMeshCache::Split(const Mesh& mesh, std::size_t begin, std::size_t end,
+                        std::vector<Chunk>& chunks) {
+    const auto& v = mesh.vertices();
+    const auto& tri = mesh.triangles();
+    Vector3 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+               std::numeric_limits<float>::max()};
+    Vector3 hi = lo * -1.0f;
+    for (std::size_t i = begin; i < end; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const Vector3& p = v[tri[std::size_t(order_[i]) * 3 + std::size_t(k)]];
+            lo = Min(lo, p);
+            hi = Max(hi, p);
+        }
+    const Vector3 size = hi - lo;
+    const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
+    const std::size_t n = end - begin;
+    if (n > std::size_t(kChunkTriangles) || (Axis(size, axis) > kChunkLength && n > 1)) {
+        // Halves by the triangles' middles along the longest side.
+        const std::size_t mid = begin + n / 2;
+        std::nth_element(order_.begin() + std::ptrdiff_t(begin),
+                         order_.begin() + std::ptrdiff_t(mid), order_.begin() + std::ptrdiff_t(end),
+                         [&](std::uint32_t a, std::uint32_t b) {
+                             return Axis(centroids_[a], axis) < Axis(centroids_[b], axis);
+                         });
+        Split(mesh, begin, mid, chunks);
+        Split(mesh, mid, end, chunks);
+        return;
+    }
+    Chunk c;
+    c.center = (lo + hi) * 0.5f;
+    for (std::size_t i = begin; i < end; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const Vector3& p = v[tri[std::size_t(order_[i]) * 3 + std::size_t(k)]];
+            c.radius = std::max(c.radius, (p - c.center).magnitude());
+        }
+    c.first = GLsizei(begin * 3);
+    c.count = GLsizei(n * 3);
+    chunks.push_back(c);
+}
+
 void GlMeshCache::Upload(Entry& e, const Mesh& mesh) {
     const auto& v = mesh.vertices();
     const auto& n = mesh.normals();
     const auto& uv = mesh.uv();
     const auto& c = mesh.colors();
-    scratch_.resize(v.size() * kFloatsPerVertex);
-    float* out = scratch_.data();
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const Vector3 nn = n.empty() ? Vector3{0, 1, 0} : n[i];
-        const Vector2 t = uv.empty() ? Vector2{} : uv[i];
-        const Color cc = c.empty() ? Color::white() : c[i];
-        *out++ = v[i].x, *out++ = v[i].y, *out++ = v[i].z;
-        *out++ = nn.x, *out++ = nn.y, *out++ = nn.z;
-        *out++ = t.x, *out++ = t.y;
-        *out++ = cc.r, *out++ = cc.g, *out++ = cc.b, *out++ = cc.a;
+    const auto& tri = mesh.triangles();
+    const std::size_t triangles = tri.size() / 3;
+
+    // The triangles in chunk order (as they are, unless the mesh is big), and the vertices
+    // in the order those first use them.
+    e.gpu.chunks.clear();
+    order_.resize(triangles);
+    for (std::size_t i = 0; i < triangles; ++i) order_[i] = std::uint32_t(i);
+    if (chunking_ && triangles > 2 * std::size_t(kChunkTriangles)) {
+        centroids_.resize(triangles);
+        for (std::size_t i = 0; i < triangles; ++i)
+            centroids_[i] = (v[tri[i * 3]] + v[tri[i * 3 + 1]] + v[tri[i * 3 + 2]]) / 3.0f;
+        Split(mesh, 0, triangles, e.gpu.chunks);
     }
+    remap_.assign(v.size(), kUnused);
+    indices_.resize(triangles * 3);
+    std::uint32_t used = 0;
+    scratch_.resize(v.size() * kFloatsPerVertex);
+    for (std::size_t t = 0; t < triangles; ++t)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t i = tri[std::size_t(order_[t]) * 3 + k];
+            if (remap_[i] == kUnused) {
+                remap_[i] = used;
+                float* out = scratch_.data() + std::size_t(used) * kFloatsPerVertex;
+                const Vector3 nn = n.empty() ? Vector3{0, 1, 0} : n[i];
+                const Vector2 uvi = uv.empty() ? Vector2{} : uv[i];
+                const Color cc = c.empty() ? Color::white() : c[i];
+                *out++ = v[i].x, *out++ = v[i].y, *out++ = v[i].z;
+                *out++ = nn.x, *out++ = nn.y, *out++ = nn.z;
+                *out++ = uvi.x, *out++ = uvi.y;
+                *out++ = cc.r, *out++ = cc.g, *out++ = cc.b, *out++ = cc.a;
+                ++used;
+            }
+            indices_[t * 3 + k] = remap_[i];
+        }
+    for (Chunk& ch : e.gpu.chunks) {
+        const auto first = indices_.begin() + ch.first;
+        const auto [lo, hi] = std::minmax_element(first, first + ch.count);
+        ch.minVertex = *lo;
+        ch.maxVertex = *hi;
+    }
+
     if (!e.gpu.vao) {
         glGenVertexArrays(1, &e.gpu.vao);
         glGenBuffers(1, &e.gpu.vbo);
@@ -44,19 +130,19 @@ void GlMeshCache::Upload(Entry& e, const Mesh& mesh) {
     }
     glBindVertexArray(e.gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::size_t(used) * kFloatsPerVertex * sizeof(float)),
+                 scratch_.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
-    const auto& tri = mesh.triangles();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(tri.size() * sizeof(std::uint32_t)),
-                 tri.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_STATIC_DRAW);
     const int stride = kFloatsPerVertex * sizeof(float);
     VertexAttribute(kAttribPosition, 3, GL_FLOAT, false, stride, 0);
     VertexAttribute(kAttribNormal, 3, GL_FLOAT, false, stride, 3 * sizeof(float));
     VertexAttribute(kAttribUv, 2, GL_FLOAT, false, stride, 6 * sizeof(float));
     VertexAttribute(kAttribColor, 4, GL_FLOAT, false, stride, 8 * sizeof(float));
     glBindVertexArray(0);
-    e.gpu.indexCount = GLsizei(tri.size());
+    e.gpu.indexCount = GLsizei(indices_.size());
+    e.gpu.vertexCount = used;
     e.version = mesh.version();
 }
 

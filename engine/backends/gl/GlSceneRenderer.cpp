@@ -90,6 +90,7 @@ bool GlSceneRenderer::Initialize(GlslDialect dialect, std::string& error) {
     lights_.reserve(64);
     opaque_.reserve(1024);
     transparent_.reserve(256);
+    chunkOrder_.reserve(1024);
     return true;
 }
 
@@ -313,12 +314,11 @@ bool GlSceneRenderer::Cull(MeshRenderer& renderer, const Vector3& cameraPos, Vis
     item.renderer = &renderer;
     item.model = renderer.transform().localToWorldMatrix();
     item.center = item.model.MultiplyPoint3x4(mesh.bounds().center);
-    item.radius = mesh.bounds().extents.magnitude() * MaxScale(item.model);
-    for (std::size_t i = 0; i < planeNormals_.size(); ++i) {
-        if (Vector3::Dot(planeNormals_[i], item.center) + planeOffsets_[i] < -item.radius) {
-            ++stats_.culled;
-            return false;
-        }
+    item.scale = MaxScale(item.model);
+    item.radius = mesh.bounds().extents.magnitude() * item.scale;
+    if (!InView(item.center, item.radius)) {
+        ++stats_.culled;
+        return false;
     }
     item.distance = (item.center - cameraPos).magnitude();
     const auto& material = renderer.sharedMaterial();
@@ -404,9 +404,58 @@ void GlSceneRenderer::Draw(const Visible& item) {
     }
 
     glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.draws;
-    stats_.triangles += gpu->indexCount / 3;
+    DrawTriangles(*gpu, item);
+}
+
+bool GlSceneRenderer::InView(const Vector3& center, float radius) const {
+    for (std::size_t i = 0; i < planeNormals_.size(); ++i)
+        if (Vector3::Dot(planeNormals_[i], center) + planeOffsets_[i] < -radius) return false;
+    return true;
+}
+
+void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visible& item) {
+    if (gpu.chunks.empty()) {
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.draws;
+        stats_.triangles += gpu.indexCount / 3;
+        return;
+    }
+    chunkOrder_.clear();
+    for (std::size_t i = 0; i < gpu.chunks.size(); ++i) {
+        const GlMeshCache::Chunk& c = gpu.chunks[i];
+        const Vector3 center = item.model.MultiplyPoint3x4(c.center);
+        if (!InView(center, c.radius * item.scale)) {
+            ++stats_.chunksCulled;
+            continue;
+        }
+        chunkOrder_.push_back({(center - cameraPos_).magnitude(), int(i)});
+    }
+    // In the objects' order: opaque near to far, see-through far to near.
+    const float sign = item.transparent ? -1.0f : 1.0f;
+    std::sort(chunkOrder_.begin(), chunkOrder_.end(),
+              [sign](const ChunkOrder& a, const ChunkOrder& b) {
+                  return sign * a.distance < sign * b.distance;
+              });
+    // Chunks next to each other in the index buffer go in one draw.
+    for (std::size_t i = 0; i < chunkOrder_.size();) {
+        const GlMeshCache::Chunk& c = gpu.chunks[std::size_t(chunkOrder_[i].chunk)];
+        GLsizei count = c.count;
+        GLuint lo = c.minVertex, hi = c.maxVertex;
+        std::size_t k = i + 1;
+        for (; k < chunkOrder_.size(); ++k) {
+            const GlMeshCache::Chunk& next = gpu.chunks[std::size_t(chunkOrder_[k].chunk)];
+            if (next.first != c.first + count) break;
+            count += next.count;
+            lo = std::min(lo, next.minVertex);
+            hi = std::max(hi, next.maxVertex);
+        }
+        glDrawRangeElements(
+            GL_TRIANGLES, lo, hi, count, GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(std::size_t(c.first) * sizeof(std::uint32_t)));
+        ++stats_.draws;
+        stats_.triangles += count / 3;
+        i = k;
+    }
 }
 
 int GlSceneRenderer::DirectionalLast() {

@@ -22,7 +22,8 @@ namespace eng::gl {
 
 // Draws the 3D scene: every enabled camera in increasing depth, each over the picture of
 // the ones before after its clear flags; for each camera the mesh renderers on layers in
-// its culling mask that fall inside its view, opaque ones first, see-through ones (material
+// its culling mask that fall inside its view (of big meshes, the parts inside it), opaque
+// ones first, see-through ones (material
 // alpha below 1) after them from far to near. Each object is lit by the ambient light and
 // the (at most kMaxLights) nearest lights whose culling mask holds its layer and whose
 // range reaches it: the most important point and spot lights per pixel, the next ones and
@@ -34,7 +35,8 @@ public:
     struct Stats {
         int cameras = 0;
         int draws = 0;
-        int culled = 0;  // outside the view
+        int culled = 0;        // outside the view
+        int chunksCulled = 0;  // parts of big meshes outside the view
         int triangles = 0;
         int lines = 0;
     };
@@ -79,8 +81,13 @@ private:
         Matrix4x4 model;
         Vector3 center;
         float radius = 0;
+        float scale = 1;  // the model's largest scale
         float distance = 0;
         bool transparent = false;
+    };
+    struct ChunkOrder {
+        float distance;
+        int chunk;
     };
     struct LightUniforms {
         GLint pos = -1, dir = -1, color = -1, spot = -1;
@@ -106,6 +113,9 @@ private:
     void RenderCamera(const Camera& camera, int width, int height);
     bool Cull(MeshRenderer& renderer, const Vector3& cameraPos, Visible& item);
     void Draw(const Visible& item);
+    // Draws the mesh's chunks in the view, nearest first (or the whole mesh if it has none).
+    void DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visible& item);
+    bool InView(const Vector3& center, float radius) const;
     LitVariant* Variant(int pixelLights, int vertexLights, bool textured);
     void UseCamera(LitVariant& v);
     void SelectLights(int layer, Vector3 center, float radius);
@@ -132,6 +142,7 @@ private:
     std::vector<LightData> lights_;
     std::vector<Visible> opaque_;
     std::vector<Visible> transparent_;
+    std::vector<ChunkOrder> chunkOrder_;
     std::array<Vector3, 6> planeNormals_{};
     std::array<float, 6> planeOffsets_{};
     // The lights of the current draw, packed as the shader takes them.
