@@ -14,20 +14,20 @@ using eng::Color;
 constexpr int kSize = 64;     // the pictures are drawn on a 64-unit square, centre at 0
 constexpr int kPixels = 128;  // and stored at this many pixels a side
 constexpr int kSamples = 4;   // per pixel and axis, so that edges come out smooth
+constexpr float kUnit = float(kSize) / float(kPixels);  // picture units per pixel
 
 // A square picture, `paint(x, y)` from its centre in picture units. Each pixel averages
 // kSamples² points of the drawing (weighted by their alpha, so that a rim's colour does not
 // darken against the transparent outside).
 template <class Paint>
 std::shared_ptr<const eng::Sprite> Picture(Paint paint) {
-    constexpr float unit = float(kSize) / float(kPixels);  // picture units per pixel
-    return PaintSprite(kPixels, kPixels, [paint, unit](float px, float py) {
+    return PaintSprite(kPixels, kPixels, [paint](float px, float py) {
         float r = 0, g = 0, b = 0, a = 0;
         for (int i = 0; i < kSamples; ++i)
             for (int j = 0; j < kSamples; ++j) {
                 const float dx = (float(i) + 0.5f) / kSamples - 0.5f;
                 const float dy = (float(j) + 0.5f) / kSamples - 0.5f;
-                const Color c = paint((px + dx) * unit, (py + dy) * unit);
+                const Color c = paint((px + dx) * kUnit, (py + dy) * kUnit);
                 r += c.r * c.a;
                 g += c.g * c.a;
                 b += c.b * c.a;
