@@ -27,6 +27,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/LayerMask.h"
 #include "engine/gfx/Light.h"
+#include "engine/gfx/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -72,6 +73,9 @@ constexpr float kMaxSpeedDelta = 0.05f;
 // The brake's pull is (lever lead / max_brake_speed + 1) × this per frame: 7.2 m/s² at the
 // lightest touch, 14.4 m/s² with the lever full, so full brake from 60 m/s stops in 4 s.
 constexpr float kBrakeForce = 0.12f;
+// Distance fog of the ride, in metres from the camera.
+constexpr float kFogStart = 110.0f;
+constexpr float kFogEnd = 380.0f;
 
 const Color kPanel(0.12f, 0.13f, 0.15f, 1.0f);
 const Color kButton(0.2f, 0.24f, 0.3f, 0.95f);
@@ -355,13 +359,21 @@ void BuildGameScene(eng::Scene&) {
     GameObject& ride = GameObject::Create("Ride");
     Transform& t1 = Marker("T1", nullptr, {});
     Transform& t2 = Marker("T2", nullptr, {});
+    // The tunnel fades into the dark ahead: fog of the sky's colour ends just short of the
+    // far plane, so nothing pops in or out at the edge of the view, and the renderer need not
+    // draw the next kilometre of straight tunnel.
+    const Color dark(0.02f, 0.02f, 0.03f);
+    eng::RenderSettings::SetFog(true);
+    eng::RenderSettings::SetFogColor(dark);
+    eng::RenderSettings::SetFogStartDistance(kFogStart);
+    eng::RenderSettings::SetFogEndDistance(kFogEnd);
     GameObject& cam_go = GameObject::Create("RideCamera", &ride.transform());
     cam_go.SetTag("MainCamera");
-    eng::Camera& cam = cam_go.AddComponent<eng::Camera>([](eng::Camera& c) {
+    eng::Camera& cam = cam_go.AddComponent<eng::Camera>([&](eng::Camera& c) {
         c.SetFieldOfView(60.0f);
         c.SetNearClipPlane(0.1f);
-        c.SetFarClipPlane(1500.0f);
-        c.SetClearColor(Color(0.02f, 0.02f, 0.03f));
+        c.SetFarClipPlane(kFogEnd + 10.0f);
+        c.SetClearColor(dark);
     });
     MainController& mc = ride.AddComponent<MainController>([&](MainController& m) {
         m.test = true;

@@ -14,6 +14,8 @@
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/RenderSettings.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -337,4 +339,21 @@ TEST_F(CabFixture, TutorialRingsTheWidgetsItSpeaksOf) {
     runtime.Step();
     EXPECT_FALSE(mc->pause) << "the last tap starts the ride";
     EXPECT_EQ(lit(), "");
+}
+
+// The tunnel fades into the dark ahead: the fog takes the sky's colour and is whole before
+// the far plane, so nothing pops in or out at the edge of the view.
+TEST_F(CabFixture, TheTunnelFadesIntoTheDarkBeforeTheFarPlane) {
+    eng::RenderSettings::Reset();
+    Load();
+    const eng::Camera& cam = *mc->cam;
+    EXPECT_TRUE(eng::RenderSettings::fog());
+    const eng::Color fog = eng::RenderSettings::fogColor(), sky = cam.clearColor();
+    EXPECT_FLOAT_EQ(fog.r, sky.r);
+    EXPECT_FLOAT_EQ(fog.g, sky.g);
+    EXPECT_FLOAT_EQ(fog.b, sky.b);
+    EXPECT_LT(eng::RenderSettings::fogStartDistance(), eng::RenderSettings::fogEndDistance());
+    EXPECT_LE(eng::RenderSettings::fogEndDistance(), cam.farClipPlane());
+    EXPECT_GT(eng::RenderSettings::fogStartDistance(), 60.0f) << "the next hundred metres clear";
+    eng::RenderSettings::Reset();
 }
