@@ -190,6 +190,8 @@ private:
     void ReportSignSkipped(Station& st);
     void EmitRideStart();
     bool TargetBehindHead() const;
+    // The most waypoints one choice of target passes over (see SelectNextWP).
+    static constexpr int kMaxWaypointsPassedOver = 1000;
 
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
