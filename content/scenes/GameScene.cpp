@@ -343,6 +343,8 @@ void BuildGameScene(eng::Scene&) {
         s.doors_close_announce = &close_announce;
         s.random_station = &station;
         s.tunnel = &tunnel;
+        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce, &station,
+                         &tunnel,     &brakes,      &running,       &horn_snd};
     });
 
     // --- Rules and tutorial. Until the mission rules join, rides run as test rides.
