@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/Version.h"
 #include "content/scenes/Scenes.h"
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
         case metro::ParseResult::Help:
             std::fputs(metro::SimUsage(), stdout);
             return 0;
+        case metro::ParseResult::Version:
+            return metro::PrintVersion("metrocab-sim");
         case metro::ParseResult::Error:
             std::fprintf(stderr, "metrocab-sim: %s (try --help)\n", error.c_str());
             return 2;
