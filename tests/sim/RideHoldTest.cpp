@@ -254,6 +254,8 @@ TEST(RideHold, AFullScreenAdHoldsTheRideUntilItIsClosed) {
         ASSERT_TRUE(ride.AdShowing()) << what;
         EXPECT_TRUE(ride.mc->pause) << what;
         EXPECT_EQ(eng::Time::timeScale(), 0.0f) << what;
+        ride.runtime.Step();
+        EXPECT_TRUE(ride.mc->snd_controller->held()) << what << ": the ride's sounds pause";
         const eng::Vector3 at = ride.HeadPosition();
         const float lever = ride.cab->speed_lever->value();
         ride.Key(KeyCode::S, 30);
@@ -266,6 +268,7 @@ TEST(RideHold, AFullScreenAdHoldsTheRideUntilItIsClosed) {
         EXPECT_FALSE(ride.mc->pause) << what << ": given back";
         EXPECT_EQ(eng::Time::timeScale(), 1.0f) << what;
         ride.runtime.Steps(10);
+        EXPECT_FALSE(ride.mc->snd_controller->held()) << what << ": and play on";
         EXPECT_NE(ride.HeadPosition(), at) << what << ": the train runs on";
 
         // The ad after a loss stays over the loss screen; closing it leaves the ride over.
