@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "engine/scene/Component.h"
@@ -73,6 +74,11 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
     bool registered_ = false;
+    // Where the runtime keeps this behaviour in its update and start lists, so that forgetting
+    // one of thousands (a long line's pieces) costs no search.
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+    std::size_t updateSlot_ = kNoSlot;
+    std::size_t startSlot_ = kNoSlot;
 };
 
 }  // namespace eng

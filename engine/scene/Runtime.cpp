@@ -88,6 +88,7 @@ void Runtime::Step() {
 
 void Runtime::RegisterBehaviour(Behaviour& b) {
     b.registered_ = true;
+    b.updateSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
     if (building_ > 0) {
         awakeQueue_.push_back(b.id());
@@ -109,9 +110,10 @@ void Runtime::ActivateBehaviour(Behaviour& b) {
         b.enableNotified_ = true;
         b.OnEnable();
         if (!alive) return;
-        if (!b.started_ &&
-            std::find(pendingStart_.begin(), pendingStart_.end(), &b) == pendingStart_.end())
+        if (!b.started_ && b.startSlot_ == Behaviour::kNoSlot) {
+            b.startSlot_ = pendingStart_.size();
             pendingStart_.push_back(&b);
+        }
     }
 }
 
@@ -136,12 +138,15 @@ void Runtime::RunStarts() {
     std::size_t mark = std::min(startMark_, pendingStart_.size());
     for (std::size_t i = 0; i < mark; ++i) {
         Behaviour* b = pendingStart_[i];
-        if (!b || b->started_ || !b->enableNotified_) continue;
+        if (!b) continue;
+        b->startSlot_ = Behaviour::kNoSlot;
+        if (b->started_ || !b->enableNotified_) continue;
         b->started_ = true;
         b->Start();
     }
     pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + std::ptrdiff_t(mark));
     std::erase(pendingStart_, nullptr);
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startSlot_ = i;
     startMark_ = 0;
 }
 
@@ -153,6 +158,7 @@ void Runtime::RunUpdates() {
     }
     if (behavioursDirty_) {
         std::erase(behaviours_, nullptr);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
         behavioursDirty_ = false;
     }
 }
@@ -161,13 +167,15 @@ void Runtime::Forget(Behaviour& b) {
     StopRoutinesOf(b);
     CancelInvokes(b, 0, true);
     if (b.registered_) {
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
-        if (it != behaviours_.end()) *it = nullptr;
+        if (b.updateSlot_ < behaviours_.size() && behaviours_[b.updateSlot_] == &b)
+            behaviours_[b.updateSlot_] = nullptr;
+        b.updateSlot_ = Behaviour::kNoSlot;
         behavioursDirty_ = true;
         b.registered_ = false;
     }
-    for (auto& p : pendingStart_)
-        if (p == &b) p = nullptr;
+    if (b.startSlot_ < pendingStart_.size() && pendingStart_[b.startSlot_] == &b)
+        pendingStart_[b.startSlot_] = nullptr;
+    b.startSlot_ = Behaviour::kNoSlot;
 }
 
 std::size_t Runtime::behaviourCount() const {
