@@ -36,7 +36,8 @@ const char* SimUsage() {
            "  --record FILE        keep the ride's input in FILE to be replayed (needs --input\n"
            "                       pointer or keys)\n"
            "  --replay FILE        ride a recorded ride again and write the same events\n"
-           "  --help               this text\n";
+           "  --help               this text\n"
+           "  --version            print the version and exit\n";
 }
 
 namespace {
@@ -68,6 +69,7 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
     while (!cl.done()) {
         std::string_view a = cl.Next();
         if (a == "--help" || a == "-h") return ParseResult::Help;
+        if (a == "--version") return ParseResult::Version;
         if (a == "--level") {
             if (auto v = cl.Integer(a, 1, 10)) o.level = int(*v);
         } else if (a == "--line") {
