@@ -179,24 +179,23 @@ void MainController::InitTrain(SubwayNode& start_node) {
     const int last = int(W.size()) - 1;
     if (!events->mission.distance_before_station && station_now) {
         if (SoundController* snd = snd_controller.get()) snd->EnterStation();
+        // The train starts on the waypoint nearest the stop sign, inside the stop zone, so
+        // that its first frame counts the stop and the doors can open at once (the first
+        // waypoint within reach of the sign would leave it standing short of the zone).
         if (eng::GameObject* sign = station_now->GetStopSign(!revers).get()) {
-            const eng::Vector3 s = sign->transform().position();
-            while (ind < last) {
-                if (eng::Vector3::Distance(nt.TransformPoint(W[std::size_t(ind)]), s) <= 5.0f)
-                    break;
-                ++ind;
-            }
+            ind = station_now->NearestToStopWp(!revers);
+            const float off = eng::Vector3::Distance(nt.TransformPoint(W[std::size_t(ind)]),
+                                                     sign->transform().position());
+            if (off > 5.0f)
+                eng::Log::Warning("Station '" + station_now->name +
+                                  "' has no waypoint within 5 m of its stop sign");
         }
-        // The train needs a waypoint ahead of its start: a sign too far from the track
-        // starts it at the last segment rather than beyond the array.
-        if (ind >= last) {
-            eng::Log::Warning("Station '" + station_now->name +
-                              "' has no waypoint within 5 m of its stop sign");
-            ind = last - 1;
-        }
+        // The train needs a waypoint ahead of its start.
+        ind = std::min(ind, last - 1);
     }
     t1->SetPosition(nt.TransformPoint(W[std::size_t(ind)]));
     t2->SetPosition(nt.TransformPoint(W[std::size_t(ind + 1)]));
+    if (!events->mission.distance_before_station && station_now) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
     SelectNextWP();
     if (eng::Camera* c = cam.get()) {
@@ -204,6 +203,30 @@ void MainController::InitTrain(SubwayNode& start_node) {
         c->transform().SetPosition(head.position() + eng::Vector3::up() * player->heigth);
         c->transform().SetRotation(head.rotation());
     }
+}
+
+void MainController::StandAtStopSign(const std::vector<eng::Vector3>& W, const eng::Transform& nt) {
+    const eng::GameObject* sign = station_now->GetStopSign(!revers).get();
+    if (!sign) return;
+    // The head stands where the sign is across its track: on the segment from the nearest
+    // waypoint (or from the one before it, when the sign stands before that waypoint).
+    const eng::Vector3 s = sign->transform().position();
+    if (ind > 0) {
+        const eng::Vector3 at = nt.TransformPoint(W[std::size_t(ind)]);
+        const eng::Vector3 before = nt.TransformPoint(W[std::size_t(ind - 1)]);
+        if (eng::Vector3::Dot(s - at, at - before) < 0.0f) {
+            --ind;
+            t2->SetPosition(at);
+            t1->SetPosition(before);
+        }
+    }
+    const eng::Vector3 a = t1->position();
+    const eng::Vector3 along = t2->position() - a;
+    const float len2 = along.sqrMagnitude();
+    if (len2 <= 0.0f) return;
+    // Short of the segment's end, so that the head still has a waypoint ahead to face.
+    const float f = eng::Mathf::Clamp(eng::Vector3::Dot(s - a, along) / len2, 0.0f, 0.9f);
+    t1->SetPosition(a + along * f);
 }
 
 void MainController::HideUnusedNodes() {

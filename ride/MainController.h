@@ -179,6 +179,9 @@ private:
     int sleep_timeout_before_ = 0;
     bool kept_screen_on_ = false;
     SubwayNode* FirstStationNode() const;
+    // Moves t1 (and t2, ind with it) to the point of the start segment across from the start
+    // station's stop sign.
+    void StandAtStopSign(const std::vector<eng::Vector3>& W, const eng::Transform& nt);
     // Makes at load what the line's stations and the train's doors would make on the
     // first pass (figures, room, routine frames).
     void WarmUpStations();

@@ -52,6 +52,9 @@ void PassangerSpot::Init(std::int32_t n) {
         Listen(*p);
         p->queue_time = slot.delay + eng::Random::Range(0.0f, queue_delay_max);
     }
+    // Fewer passengers than at an earlier preparation: the slots out of use stand empty.
+    for (std::size_t i = std::size_t(count); i < passangers.size(); ++i)
+        if (Passenger* p = passangers[i].passanger.get(); p && p->passanger) p->Clear();
 }
 
 void PassangerSpot::WarmUp(std::size_t figures_per_model) {

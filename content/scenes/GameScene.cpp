@@ -299,7 +299,7 @@ void BuildGameScene(eng::Scene&) {
         });
 
     // --- The trains.
-    GameObject& train = BuildPlayerTrain(nullptr, 4);
+    GameObject& train = BuildPlayerTrain(nullptr);
     Transform& head_t = *train.transform().Find("Head");
     MainTrain& head = *head_t.gameObject().GetComponent<MainTrain>();
     GameObject& oncoming = BuildOncomingTrain(nullptr);

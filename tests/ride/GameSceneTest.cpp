@@ -75,16 +75,20 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(st->name, content::GameData::Catalogue()->Lines[1].stations.front());
 
-    // The head stands on the first waypoint within 5 m of the stop sign, facing the next.
+    // The head stands at the stop sign, facing the next waypoint; the first frame (Load ran
+    // one) counts the stop there.
     const std::vector<eng::Vector3>& W = mc->WayPoints(*mc->node);
     const eng::Transform& nt = mc->node->transform();
     const eng::Vector3 sign = st->GetStopSign(!mc->revers)->transform().position();
-    std::size_t first = 0;
-    while (eng::Vector3::Distance(nt.TransformPoint(W[first]), sign) > 5.0f) ++first;
     const eng::Transform& head = mc->player->transform();
-    EXPECT_LT(eng::Vector3::Distance(head.position(), nt.TransformPoint(W[first])), 1e-3f);
+    EXPECT_LT(eng::Vector3::Distance(head.position(), sign), 0.05f);
     EXPECT_GT(head.InverseTransformPoint(mc->t2->position()).z, 0.0f);
-    EXPECT_EQ(mc->ind, int(first) + 1);
+    EXPECT_LT(
+        eng::Vector3::Distance(mc->t2->position(), nt.TransformPoint(W[std::size_t(mc->ind)])),
+        1e-3f)
+        << "ind is the index of the waypoint ahead";
+    EXPECT_TRUE(mc->stop_on_station) << "the stop counts in the first frame";
+    EXPECT_EQ(reports.stops, std::vector<std::string>{st->name});
 
     int waiting = 0;
     for (const auto& spot : st->GetPassangerSpots(!mc->revers)) waiting += spot->count;
@@ -105,14 +109,10 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
 
 TEST_F(GameSceneFixture, DoorsButtonCycleClosesOneSecondAfterTheClosingSound) {
     Load(2);
-    Station& st = *mc->station_now;
     eng::Button* doors = Cab().doors.get();
     MainTrain& train = *mc->player;
 
-    // Let the stop count where the train stands.
-    st.stop_distance_offset = 6.0f;
-    runtime.Step();
-    ASSERT_TRUE(mc->stop_on_station);
+    ASSERT_TRUE(mc->stop_on_station) << "the ride starts stopped at the sign";
     EXPECT_EQ(mc->cam_pos_id, int(mc->camera_positions.size()) - 1) << "the station's view";
     CabControls::Press(doors);
     EXPECT_TRUE(mc->doors_button->IsOn());
@@ -175,8 +175,10 @@ TEST_F(GameSceneFixture, KeysWorkTheSameLeversAndButtons) {
 
 TEST_F(GameSceneFixture, CameraButtonCyclesTheViewpointsAndTheLightsButtonTheHeadlights) {
     Load(2);
-    mc->station_now->stop_distance_offset = 0.5f;  // not stopped: the cab view is free
-    runtime.Step();
+    // Moving off the start's stop gives the cab view back and frees the camera button.
+    ASSERT_TRUE(mc->stop_on_station);
+    Cab().speed_lever->SetValue(0.2f);
+    for (int i = 0; i < 120 && mc->stop_on_station; ++i) runtime.Step();
     ASSERT_FALSE(mc->stop_on_station);
     ASSERT_EQ(mc->camera_positions.size(), 3u);
     std::vector<int> seen;
