@@ -5,9 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "audio/RideCues.h"
 #include "audio/SoundController.h"
+#include "audio/SoundGroup.h"
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
+#include "content/audio/UiSoundBoard.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
 #include "content/scenes/CabKeys.h"
@@ -330,6 +333,8 @@ void BuildGameScene(eng::Scene&) {
         Sound("DoorsCloseAnnounce", st, RideClips::Announce(), false, 0.8f);
     eng::AudioSource& station = Sound("Station", st, RideClips::Station(), false, 0.6f);
     eng::AudioSource& tunnel = Sound("Tunnel", st, RideClips::Tunnel(), true, 0.5f);
+    station.SetGroup(int(SoundGroup::Ambience));
+    tunnel.SetGroup(int(SoundGroup::Ambience));
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
     eng::AudioSource& running = Sound("Running", st, RideClips::Running(), true, 0.0f);
@@ -694,6 +699,16 @@ void BuildGameScene(eng::Scene&) {
 
     // The mission rules with their signal, signs, counters, popups and the tutorial.
     BuildGameRulesUi(mc, canvas);
+
+    // The rules' and the interface's sounds.
+    EnsureUiSounds();
+    sounds.AddComponent<RideCues>([&](RideCues& c) {
+        c.win_screen = mc.win_screen;
+        c.new_line_screen = mc.new_line_screen;
+        c.lose_screen = mc.lose_screen;
+        if (Transform* popup = canvas.Find("AchievUnlocked"))
+            c.achievement_popup = &popup->gameObject();
+    });
 }
 
 }  // namespace metro::content
