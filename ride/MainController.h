@@ -197,6 +197,9 @@ private:
     // Holds the ride while a full-screen ad shows and gives it back when the ad has gone,
     // if it was running when the ad came.
     void FollowAds();
+    // Gives the clock back and loads the scene at the end of the frame; the ride does
+    // nothing more meanwhile.
+    void LeaveRide(const char* scene);
     // The distance from the head to the station's stop sign of the travel direction, and
     // whether the sign is behind the head. False without a sign.
     bool StopSign(const Station& st, float& distance, bool& behind) const;
@@ -206,6 +209,7 @@ private:
     // The most waypoints one choice of target passes over (see SelectNextWP).
     static constexpr int kMaxWaypointsPassedOver = 1000;
 
+    bool leaving_ = false;
     bool held_by_ad_ = false;
     bool resume_after_ad_ = false;
     bool sign_skipped_reported_ = false;  // at the current station visit
