@@ -194,6 +194,14 @@ private:
     void EmitRideStart();
     bool TargetBehindHead() const;
 
+    // The doors button asked the doors to close: the closing sound's routine, which closes
+    // them when it ends. Empty when no closing is waiting.
+    eng::RoutineHandle closing_doors_{};
+    void StartClosingDoors();
+    void CancelClosingDoors();
+    // The passengers of the station the train stands at set off toward its doors.
+    void SendPassengersToTheDoors();
+
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
