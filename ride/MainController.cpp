@@ -243,6 +243,7 @@ void MainController::HideUnusedNodes() {
 // ---- Frame step ----------------------------------------------------------------------
 
 void MainController::Update() {
+    FollowAds();
     if (pause) return;
     CalkulateSpeed();
     CheckStopOnStation();
@@ -264,8 +265,34 @@ void MainController::SetTimeScaleAndPause(bool held) {
 void MainController::Pause() {
     SetTimeScaleAndPause(true);
 }
+
+// The tutorial, the popup's close button and the pause screen's resume button all ask for
+// the ride back; it runs again only when nothing else on screen still holds it (the player
+// may pause during the introduction, and an ad may be on screen over the tutorial).
 void MainController::Resume() {
+    if (HoldShown()) return;
     SetTimeScaleAndPause(false);
+}
+
+bool MainController::HoldShown() const {
+    if (held_by_ad_ || ResultShown()) return true;
+    for (const eng::Ref<eng::GameObject>& s : hold_screens)
+        if (s && s->activeSelf()) return true;
+    return false;
+}
+
+void MainController::FollowAds() {
+    const bool showing = RideHooks::full_screen_ad_showing && RideHooks::full_screen_ad_showing();
+    if (showing == held_by_ad_) return;
+    if (showing) {
+        resume_after_ad_ = !pause;
+        held_by_ad_ = true;
+        SetTimeScaleAndPause(true);
+        return;
+    }
+    held_by_ad_ = false;
+    if (resume_after_ad_) Resume();
+    resume_after_ad_ = false;
 }
 
 void MainController::Menu() {
