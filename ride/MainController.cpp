@@ -195,7 +195,8 @@ void MainController::InitTrain(SubwayNode& start_node) {
     }
     t1->SetPosition(nt.TransformPoint(W[std::size_t(ind)]));
     t2->SetPosition(nt.TransformPoint(W[std::size_t(ind + 1)]));
-    if (!events->mission.distance_before_station && station_now) StandAtStopSign(W, nt);
+    standing_at_start_ = !events->mission.distance_before_station && station_now;
+    if (standing_at_start_) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
     SelectNextWP();
     if (eng::Camera* c = cam.get()) {
@@ -538,6 +539,7 @@ void MainController::CheckStopOnStation() {
         if (!camera_positions.empty()) camera_positions.pop_back();
         // Nobody boards a train that is moving off, open doors or not.
         if (Station* st = station_now.get()) st->TrainLeft(!revers);
+        standing_at_start_ = false;
         return;
     }
     Station* st = station_now.get();
@@ -573,7 +575,10 @@ void MainController::PlayerStopedOnStation() {
     if (ToggleButton* doors = doors_button.get();
         doors && doors->IsOn() && !closing_doors_ && !player->DoorsIsAnimating())
         SendPassengersToTheDoors();
-    events->OnStopStation(st);
+    // Where the ride starts the train stands at the sign without the driver having stopped
+    // it: the stop lets the doors open, but earns nothing from the rules (no achievement for
+    // a stop nobody made).
+    if (!standing_at_start_) events->OnStopStation(st);
 }
 
 void MainController::StationReached() {

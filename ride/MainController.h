@@ -214,6 +214,9 @@ private:
 
     bool held_by_ad_ = false;
     bool resume_after_ad_ = false;
+    // The train stands where the ride put it, at the start station's sign, and has not
+    // moved yet.
+    bool standing_at_start_ = false;
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;

@@ -47,7 +47,7 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
         1e-3f)
         << "ind is the index of the waypoint ahead";
     EXPECT_TRUE(mc->stop_on_station) << "the stop counts in the first frame";
-    EXPECT_EQ(reports.stops, std::vector<std::string>{st->name});
+    EXPECT_TRUE(reports.stops.empty()) << "standing where the ride put it earns nothing";
 
     int waiting = 0;
     for (const auto& spot : st->GetPassangerSpots(!mc->revers)) waiting += spot->count;
