@@ -244,6 +244,7 @@ void MainController::HideUnusedNodes() {
 // ---- Frame step ----------------------------------------------------------------------
 
 void MainController::Update() {
+    if (leaving_) return;
     FollowAds();
     if (pause) return;
     CalkulateSpeed();
@@ -259,8 +260,18 @@ void MainController::Update() {
 // ---- Holding and scene changes ---------------------------------------------------------
 
 void MainController::SetTimeScaleAndPause(bool held) {
+    // Once the player has left, the ride stays as it was left until its scene goes at the
+    // end of the frame: nothing more runs, and nothing holds the clock of the next scene.
+    if (leaving_) return;
     pause = held;
     eng::Time::SetTimeScale(held ? 0.0f : 1.0f);
+}
+
+void MainController::LeaveRide(const char* scene) {
+    SetTimeScaleAndPause(false);
+    leaving_ = true;
+    StaticData::Save();
+    eng::SceneManager::LoadScene(scene);
 }
 
 void MainController::Pause() {
@@ -297,9 +308,7 @@ void MainController::FollowAds() {
 }
 
 void MainController::Menu() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Menu");
+    LeaveRide("Menu");
 }
 
 void MainController::Upgrades() {
@@ -308,9 +317,7 @@ void MainController::Upgrades() {
 }
 
 void MainController::Restart() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Game");
+    LeaveRide("Game");
 }
 
 void MainController::NextLevel() {

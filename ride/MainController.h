@@ -197,6 +197,9 @@ private:
     // Holds the ride while a full-screen ad shows and gives it back when the ad has gone,
     // if it was running when the ad came.
     void FollowAds();
+    // Gives the clock back and loads the scene at the end of the frame; the ride does
+    // nothing more meanwhile.
+    void LeaveRide(const char* scene);
     // The distance from the head to the station's stop sign of the travel direction, and
     // whether the sign is behind the head. False without a sign.
     bool StopSign(const Station& st, float& distance, bool& behind) const;
@@ -204,14 +207,7 @@ private:
     void EmitRideStart();
     bool TargetBehindHead() const;
 
-    // The doors button asked the doors to close: the closing sound's routine, which closes
-    // them when it ends. Empty when no closing is waiting.
-    eng::RoutineHandle closing_doors_{};
-    void StartClosingDoors();
-    void CancelClosingDoors();
-    // The passengers of the station the train stands at set off toward its doors.
-    void SendPassengersToTheDoors();
-
+    bool leaving_ = false;
     bool held_by_ad_ = false;
     bool resume_after_ad_ = false;
     // The train stands where the ride put it, at the start station's sign, and has not
@@ -220,6 +216,14 @@ private:
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
+
+    // The doors button asked the doors to close: the closing sound's routine, which closes
+    // them when it ends. Empty when no closing is waiting.
+    eng::RoutineHandle closing_doors_{};
+    void StartClosingDoors();
+    void CancelClosingDoors();
+    // The passengers of the station the train stands at set off toward its doors.
+    void SendPassengersToTheDoors();
 };
 
 }  // namespace metro
