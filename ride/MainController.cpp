@@ -243,6 +243,8 @@ void MainController::HideUnusedNodes() {
 // ---- Frame step ----------------------------------------------------------------------
 
 void MainController::Update() {
+    if (leaving_) return;
+    FollowAds();
     if (pause) return;
     CalkulateSpeed();
     CheckStopOnStation();
@@ -257,21 +259,55 @@ void MainController::Update() {
 // ---- Holding and scene changes ---------------------------------------------------------
 
 void MainController::SetTimeScaleAndPause(bool held) {
+    // Once the player has left, the ride stays as it was left until its scene goes at the
+    // end of the frame: nothing more runs, and nothing holds the clock of the next scene.
+    if (leaving_) return;
     pause = held;
     eng::Time::SetTimeScale(held ? 0.0f : 1.0f);
+}
+
+void MainController::LeaveRide(const char* scene) {
+    SetTimeScaleAndPause(false);
+    leaving_ = true;
+    StaticData::Save();
+    eng::SceneManager::LoadScene(scene);
 }
 
 void MainController::Pause() {
     SetTimeScaleAndPause(true);
 }
+
+// The tutorial, the popup's close button and the pause screen's resume button all ask for
+// the ride back; it runs again only when nothing else on screen still holds it (the player
+// may pause during the introduction, and an ad may be on screen over the tutorial).
 void MainController::Resume() {
+    if (HoldShown()) return;
     SetTimeScaleAndPause(false);
 }
 
+bool MainController::HoldShown() const {
+    if (held_by_ad_ || ResultShown()) return true;
+    for (const eng::Ref<eng::GameObject>& s : hold_screens)
+        if (s && s->activeSelf()) return true;
+    return false;
+}
+
+void MainController::FollowAds() {
+    const bool showing = RideHooks::full_screen_ad_showing && RideHooks::full_screen_ad_showing();
+    if (showing == held_by_ad_) return;
+    if (showing) {
+        resume_after_ad_ = !pause;
+        held_by_ad_ = true;
+        SetTimeScaleAndPause(true);
+        return;
+    }
+    held_by_ad_ = false;
+    if (resume_after_ad_) Resume();
+    resume_after_ad_ = false;
+}
+
 void MainController::Menu() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Menu");
+    LeaveRide("Menu");
 }
 
 void MainController::Upgrades() {
@@ -280,9 +316,7 @@ void MainController::Upgrades() {
 }
 
 void MainController::Restart() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Game");
+    LeaveRide("Game");
 }
 
 void MainController::NextLevel() {

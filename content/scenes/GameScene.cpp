@@ -614,10 +614,13 @@ void BuildGameScene(eng::Scene&) {
         CabButton("Pause", canvas, {1, 1}, {-46, -12}, {72, 72}, CabSprites::PauseIcon(), "");
     eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 480});
     Ref<GameObject> pause_ref(&pause_screen.gameObject());
+    // The player may pause whenever the button can be reached, the introduction and a popup
+    // included (both hold the ride already); a result screen or an ad covers it.
     pause.onClick.AddListener([ctl, pause_ref] {
-        if (!ctl || ctl->pause) return;  // held already (tutorial, popup, result screen)
+        if (!ctl || ctl->ResultShown() || ctl->HeldByAd() || !pause_ref || pause_ref->activeSelf())
+            return;
         ctl->Pause();
-        if (pause_ref) pause_ref->SetActive(true);
+        pause_ref->SetActive(true);
     });
     Transform& ps = pause_screen.transform();
     eng::Button& resume = ScreenButton("Resume", ps, -290, 60, "RESUME", [ctl, pause_ref] {
@@ -685,6 +688,7 @@ void BuildGameScene(eng::Scene&) {
     mc.win_screen = &win_screen.gameObject();
     mc.lose_screen = &lose_screen.gameObject();
     mc.new_line_screen = &new_line_screen.gameObject();
+    mc.hold_screens.push_back(&pause_screen.gameObject());
     mc.win_reward = &win_reward;
     mc.lose_text = &lose_text;
 
