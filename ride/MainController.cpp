@@ -195,7 +195,8 @@ void MainController::InitTrain(SubwayNode& start_node) {
     }
     t1->SetPosition(nt.TransformPoint(W[std::size_t(ind)]));
     t2->SetPosition(nt.TransformPoint(W[std::size_t(ind + 1)]));
-    if (!events->mission.distance_before_station && station_now) StandAtStopSign(W, nt);
+    standing_at_start_ = !events->mission.distance_before_station && station_now;
+    if (standing_at_start_) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
     SelectNextWP();
     if (eng::Camera* c = cam.get()) {
@@ -543,6 +544,9 @@ void MainController::CheckStopOnStation() {
         stop_on_station = false;
         SwapCamera(0);
         if (!camera_positions.empty()) camera_positions.pop_back();
+        // Nobody boards a train that is moving off, open doors or not.
+        if (Station* st = station_now.get()) st->TrainLeft(!revers);
+        standing_at_start_ = false;
         return;
     }
     Station* st = station_now.get();
@@ -573,7 +577,15 @@ void MainController::PlayerStopedOnStation() {
     if (eng::GameObject* sign = st.GetStopSign(!revers).get()) sign->SetActive(false);
     stopped_this_visit_ = true;
     eng::Telemetry::Emit("stop", {{"station", st.name}, {"distance", d}});
-    events->OnStopStation(st);
+    // Stopped again with the doors standing open: the passengers come to the doors where
+    // they are now.
+    if (ToggleButton* doors = doors_button.get();
+        doors && doors->IsOn() && !closing_doors_ && !player->DoorsIsAnimating())
+        SendPassengersToTheDoors();
+    // Where the ride starts the train stands at the sign without the driver having stopped
+    // it: the stop lets the doors open, but earns nothing from the rules (no achievement for
+    // a stop nobody made).
+    if (!standing_at_start_) events->OnStopStation(st);
 }
 
 void MainController::StationReached() {
@@ -611,24 +623,17 @@ void MainController::OpenDoors(ToggleButton* sender) {
         sender->SetIsOn(!sender->IsOn());
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
-            if (SoundController* snd = snd_controller.get()) {
-                // A plain id, not a Ref: the callback then fits in std::function's own
-                // storage and closing the doors allocates nothing.
-                const eng::ObjectId self = id();
-                snd->StartCoroutine(snd->cr_CloseDoors([self] {
-                    if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
-                        mc->DoorsClosingCompleted();
-                }));
-            } else {
-                DoorsClosingCompleted();
-            }
+            StartClosingDoors();
+        } else if (closing_doors_) {
+            // Pressed again within the closing sound's second: the doors have not moved yet,
+            // so the closing is called off, they stay open and the passengers set off again.
+            CancelClosingDoors();
+            SendPassengersToTheDoors();
         } else {
-            Station& st = *station_now;
-            boarding_station_ = &st;
             eng::Telemetry::Emit("doors", {{"open", true}});
             if (SoundController* snd = snd_controller.get()) snd->OpenDoors();
-            st.GoToTrain(!revers, train);
-            train.OpenDoors(st.platform_at_right);
+            SendPassengersToTheDoors();
+            train.OpenDoors(station_now->platform_at_right);
         }
     } else {
         sender->SetIsOn(false);
@@ -637,7 +642,38 @@ void MainController::OpenDoors(ToggleButton* sender) {
     }
 }
 
+void MainController::SendPassengersToTheDoors() {
+    Station& st = *station_now;
+    boarding_station_ = &st;
+    st.GoToTrain(!revers, *player);
+}
+
+void MainController::StartClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (!snd) {
+        DoorsClosingCompleted();
+        return;
+    }
+    // A plain id, not a Ref: the callback then fits in std::function's own storage and
+    // closing the doors allocates nothing.
+    const eng::ObjectId self = id();
+    closing_doors_ = snd->StartCoroutine(snd->cr_CloseDoors([self] {
+        if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
+            mc->DoorsClosingCompleted();
+    }));
+}
+
+void MainController::CancelClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (snd && closing_doors_) {
+        snd->StopCoroutine(closing_doors_);
+        if (eng::AudioSource* sound = snd->doors_close.get()) sound->Stop();
+    }
+    closing_doors_ = {};
+}
+
 void MainController::DoorsClosingCompleted() {
+    closing_doors_ = {};
     player->CloseDoors();
     eng::Telemetry::Emit("doors", {{"open", false}});
     if (!doors_were_closed_on_this_station && events->mission.freeride) {

@@ -210,9 +210,20 @@ private:
     bool leaving_ = false;
     bool held_by_ad_ = false;
     bool resume_after_ad_ = false;
+    // The train stands where the ride put it, at the start station's sign, and has not
+    // moved yet.
+    bool standing_at_start_ = false;
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
+
+    // The doors button asked the doors to close: the closing sound's routine, which closes
+    // them when it ends. Empty when no closing is waiting.
+    eng::RoutineHandle closing_doors_{};
+    void StartClosingDoors();
+    void CancelClosingDoors();
+    // The passengers of the station the train stands at set off toward its doors.
+    void SendPassengersToTheDoors();
 };
 
 }  // namespace metro
