@@ -389,11 +389,16 @@ bool TrackAuthoring::Validate(const TrackTemplates& templates, const std::string
     if (!templates.LoadRails(data_dir, error)) return false;
     std::string path = data_dir + "/lines.json";
     Json json;
+    return TrackStorage::ReadJson(path, json, error) &&
+           CheckCatalogue(templates, json, path, error);
+}
+
+bool TrackAuthoring::CheckCatalogue(const TrackTemplates& templates, const Json& json,
+                                    const std::string& path, DataError& error) {
     SubwayData catalogue;
-    if (!TrackStorage::ReadJson(path, json, error) ||
-        !TrackStorage::FromJson(json, path, templates.Counts(), catalogue, error))
+    if (!TrackStorage::FromJson(json, path, templates.Counts(), catalogue, error) ||
+        !MissionStations::Check(catalogue, json, path, error))
         return false;
-    if (!MissionStations::Check(catalogue, json, path, error)) return false;
     const Json& lines = *json.Find("Lines");
     for (std::size_t i = 0; i < catalogue.Lines.size(); ++i) {
         std::string problem;
