@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "services/AdsBuildSettings.h"
+#include "services/PrivacyConsent.h"
 
 namespace metro {
 
@@ -68,6 +69,19 @@ void ZRAdsManager::Awake() {
 void ZRAdsManager::Start() {
     if (isCopy_) return;
     if (isUsedMediationSDK) InitMediationSDK();
+    PrivacyConsent::Changed.Remove(this, &ZRAdsManager::OnConsentChanged);
+    PrivacyConsent::Changed.Add(this, &ZRAdsManager::OnConsentChanged);
+}
+
+// Ads the player has just allowed come without waiting out the back-off of the loads that
+// found nothing while the network was closed.
+void ZRAdsManager::OnConsentChanged() {
+    if (!PrivacyConsent::Granted() || !sdkReady_) return;
+    StopAllCoroutines();
+    interstitial_ = {};
+    rewarded_ = {};
+    LoadMaxInterstitial();
+    LoadMaxRewardedAd();
 }
 
 void ZRAdsManager::OnDisable() {
@@ -86,6 +100,7 @@ void ZRAdsManager::InitMediationSDK() {
 }
 
 void ZRAdsManager::OnSdkInitialized(const eng::SdkConfiguration&) {
+    sdkReady_ = true;
     InitializeInterstitial();
     InitializeRewarded();
 }
@@ -118,6 +133,7 @@ void ZRAdsManager::InitializeRewarded() {
 }
 
 void ZRAdsManager::Unsubscribe() {
+    PrivacyConsent::Changed.Remove(this, &ZRAdsManager::OnConsentChanged);
     AdMediation::OnSdkInitializedEvent.Remove(this, &ZRAdsManager::OnSdkInitialized);
     AdMediation::OnInterstitialLoadedEvent.Remove(this, &ZRAdsManager::OnInterstitialLoadedEvent);
     AdMediation::OnInterstitialLoadFailedEvent.Remove(this,

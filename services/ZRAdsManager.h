@@ -137,6 +137,9 @@ private:
     void LoadFailed(UnitState& unit, bool rewarded);
     static void LoadSucceeded(UnitState& unit);
 
+    void OnConsentChanged();
+
+    bool sdkReady_ = false;
     UnitState interstitial_;
     UnitState rewarded_;
 
