@@ -1,6 +1,7 @@
 #include "app/MetrocabOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "app/CommandLine.h"
 
@@ -24,6 +25,8 @@ const char* MetrocabUsage() {
            "                        1 in front of the train, 2 above it) or on the platform of\n"
            "                        the station the ride starts at or comes to first; the CAMERA\n"
            "                        button goes on from there\n"
+           "  --approach M          drive to the first stop sign ahead and stand M metres short\n"
+           "                        of it (negative: past it), for pictures of the stop aid\n"
            "  --pref KEY=VALUE      set a saved value before the game reads it (a whole number);\n"
            "                        repeatable. A save without gold is a new player's, so e.g.\n"
            "                        --pref gold=100 --pref \"first time=0\" skips the "
@@ -35,7 +38,8 @@ const char* MetrocabUsage() {
            "  --list-scenes         print the scenes this build has and exit\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "  --version             print the version and exit\n";
 }
 
 namespace {
@@ -58,6 +62,7 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
     while (!cl.done()) {
         std::string_view a = cl.Next();
         if (a == "--help" || a == "-h") return MetrocabParse::Help;
+        if (a == "--version") return MetrocabParse::Version;
         if (a == "--save") {
             if (auto v = cl.Value(a)) o.saveDir = *v;
         } else if (a == "--data") {
@@ -92,6 +97,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
                                 *v + "'");
                 }
             }
+        } else if (a == "--approach") {
+            if (auto v = cl.Integer(a, -100, 1000)) o.approach = float(*v);
         } else if (a == "--pref") {
             if (auto kv = cl.KeyInteger(a)) o.prefs.push_back(std::move(*kv));
         } else if (a == "--authoring") {
@@ -123,6 +130,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
                 "Game");
         } else if (!o.open.empty() && o.StartScene() != "Menu") {
             cl.Fail("--open opens a screen of the menu: it goes with --scene Menu");
+        } else if (!std::isnan(o.approach) && o.StartScene() != "Game") {
+            cl.Fail("--approach drives a ride: it goes with --level, --line or --scene Game");
         } else if (o.fullscreen && !o.screenshot.empty()) {
             cl.Fail("--screenshot draws offscreen at --width x --height; leave out --fullscreen");
         }

@@ -1,4 +1,5 @@
 // metrocab: the game on the desktop.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,7 +11,10 @@
 #include "app/DesktopSession.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
+#include "app/Version.h"
+#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
+#include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
 #include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
@@ -40,6 +44,19 @@ constexpr const char* kKnownScenes[] = {"Menu", "Game", metro::kRenderCheckScene
 void RegisterScenes() {
     metro::content::RegisterScenes();
     metro::RegisterRenderCheckScene();
+}
+
+// The ride's keyboard and gamepad controls, as the pause screen lists them.
+void PrintControls() {
+    std::printf("\nIn a ride:\n  %-18s %-10s %s\n", "control", "keys", "gamepad");
+    for (const auto& c : metro::content::kRideControls)
+        std::printf("  %-18.*s %-10.*s %.*s\n", int(c.action.size()), c.action.data(),
+                    int(c.keys.size()), c.keys.data(), int(c.gamepad.size()), c.gamepad.data());
+    std::printf("  %-18s %s\n", "fullscreen", "F11 or Alt+Enter");
+    std::printf("  %-18s %s\n", "authoring view", "F1");
+    std::printf(
+        "In menus and on screens: arrows or Tab / Shift+Tab choose a button, Enter "
+        "presses it,\nEscape goes back (gamepad: d-pad, A, B).\n");
 }
 
 // Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
@@ -157,6 +174,16 @@ int Run(const metro::MetrocabOptions& o) {
                              : o.view;
             });
     }
+    if (!std::isnan(o.approach)) {
+        if (metro::content::StartViewpoint::ViewpointCount() == 0) {
+            std::fprintf(stderr,
+                         "metrocab: option --approach needs a ride, and this scene has none\n");
+            return 2;
+        }
+        eng::GameObject::Create("ApproachDriver")
+            .AddComponent<metro::content::ApproachDriver>(
+                [&](metro::content::ApproachDriver& d) { d.stand_before = o.approach; });
+    }
     int status = 0;
     if (o.frames > 0) {
         for (int i = 0; i < o.frames && !session.shouldClose(); ++i) session.StepAndRender(runtime);
@@ -185,7 +212,10 @@ int main(int argc, char** argv) {
     switch (metro::ParseMetrocabOptions(argc, argv, options, error)) {
         case metro::MetrocabParse::Help:
             std::fputs(metro::MetrocabUsage(), stdout);
+            PrintControls();
             return 0;
+        case metro::MetrocabParse::Version:
+            return metro::PrintVersion("metrocab");
         case metro::MetrocabParse::Error:
             std::fprintf(stderr, "metrocab: %s (try --help)\n", error.c_str());
             return 2;
