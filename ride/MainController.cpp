@@ -179,24 +179,24 @@ void MainController::InitTrain(SubwayNode& start_node) {
     const int last = int(W.size()) - 1;
     if (!events->mission.distance_before_station && station_now) {
         if (SoundController* snd = snd_controller.get()) snd->EnterStation();
+        // The train starts on the waypoint nearest the stop sign, inside the stop zone, so
+        // that its first frame counts the stop and the doors can open at once (the first
+        // waypoint within reach of the sign would leave it standing short of the zone).
         if (eng::GameObject* sign = station_now->GetStopSign(!revers).get()) {
-            const eng::Vector3 s = sign->transform().position();
-            while (ind < last) {
-                if (eng::Vector3::Distance(nt.TransformPoint(W[std::size_t(ind)]), s) <= 5.0f)
-                    break;
-                ++ind;
-            }
+            ind = station_now->NearestToStopWp(!revers);
+            const float off = eng::Vector3::Distance(nt.TransformPoint(W[std::size_t(ind)]),
+                                                     sign->transform().position());
+            if (off > 5.0f)
+                eng::Log::Warning("Station '" + station_now->name +
+                                  "' has no waypoint within 5 m of its stop sign");
         }
-        // The train needs a waypoint ahead of its start: a sign too far from the track
-        // starts it at the last segment rather than beyond the array.
-        if (ind >= last) {
-            eng::Log::Warning("Station '" + station_now->name +
-                              "' has no waypoint within 5 m of its stop sign");
-            ind = last - 1;
-        }
+        // The train needs a waypoint ahead of its start.
+        ind = std::min(ind, last - 1);
     }
     t1->SetPosition(nt.TransformPoint(W[std::size_t(ind)]));
     t2->SetPosition(nt.TransformPoint(W[std::size_t(ind + 1)]));
+    standing_at_start_ = !events->mission.distance_before_station && station_now;
+    if (standing_at_start_) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
     SelectNextWP();
     if (eng::Camera* c = cam.get()) {
@@ -204,6 +204,30 @@ void MainController::InitTrain(SubwayNode& start_node) {
         c->transform().SetPosition(head.position() + eng::Vector3::up() * player->heigth);
         c->transform().SetRotation(head.rotation());
     }
+}
+
+void MainController::StandAtStopSign(const std::vector<eng::Vector3>& W, const eng::Transform& nt) {
+    const eng::GameObject* sign = station_now->GetStopSign(!revers).get();
+    if (!sign) return;
+    // The head stands where the sign is across its track: on the segment from the nearest
+    // waypoint (or from the one before it, when the sign stands before that waypoint).
+    const eng::Vector3 s = sign->transform().position();
+    if (ind > 0) {
+        const eng::Vector3 at = nt.TransformPoint(W[std::size_t(ind)]);
+        const eng::Vector3 before = nt.TransformPoint(W[std::size_t(ind - 1)]);
+        if (eng::Vector3::Dot(s - at, at - before) < 0.0f) {
+            --ind;
+            t2->SetPosition(at);
+            t1->SetPosition(before);
+        }
+    }
+    const eng::Vector3 a = t1->position();
+    const eng::Vector3 along = t2->position() - a;
+    const float len2 = along.sqrMagnitude();
+    if (len2 <= 0.0f) return;
+    // Short of the segment's end, so that the head still has a waypoint ahead to face.
+    const float f = eng::Mathf::Clamp(eng::Vector3::Dot(s - a, along) / len2, 0.0f, 0.9f);
+    t1->SetPosition(a + along * f);
 }
 
 void MainController::HideUnusedNodes() {
@@ -220,6 +244,8 @@ void MainController::HideUnusedNodes() {
 // ---- Frame step ----------------------------------------------------------------------
 
 void MainController::Update() {
+    if (leaving_) return;
+    FollowAds();
     if (pause) return;
     CalkulateSpeed();
     CheckStopOnStation();
@@ -234,21 +260,55 @@ void MainController::Update() {
 // ---- Holding and scene changes ---------------------------------------------------------
 
 void MainController::SetTimeScaleAndPause(bool held) {
+    // Once the player has left, the ride stays as it was left until its scene goes at the
+    // end of the frame: nothing more runs, and nothing holds the clock of the next scene.
+    if (leaving_) return;
     pause = held;
     eng::Time::SetTimeScale(held ? 0.0f : 1.0f);
+}
+
+void MainController::LeaveRide(const char* scene) {
+    SetTimeScaleAndPause(false);
+    leaving_ = true;
+    StaticData::Save();
+    eng::SceneManager::LoadScene(scene);
 }
 
 void MainController::Pause() {
     SetTimeScaleAndPause(true);
 }
+
+// The tutorial, the popup's close button and the pause screen's resume button all ask for
+// the ride back; it runs again only when nothing else on screen still holds it (the player
+// may pause during the introduction, and an ad may be on screen over the tutorial).
 void MainController::Resume() {
+    if (HoldShown()) return;
     SetTimeScaleAndPause(false);
 }
 
+bool MainController::HoldShown() const {
+    if (held_by_ad_ || ResultShown()) return true;
+    for (const eng::Ref<eng::GameObject>& s : hold_screens)
+        if (s && s->activeSelf()) return true;
+    return false;
+}
+
+void MainController::FollowAds() {
+    const bool showing = RideHooks::full_screen_ad_showing && RideHooks::full_screen_ad_showing();
+    if (showing == held_by_ad_) return;
+    if (showing) {
+        resume_after_ad_ = !pause;
+        held_by_ad_ = true;
+        SetTimeScaleAndPause(true);
+        return;
+    }
+    held_by_ad_ = false;
+    if (resume_after_ad_) Resume();
+    resume_after_ad_ = false;
+}
+
 void MainController::Menu() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Menu");
+    LeaveRide("Menu");
 }
 
 void MainController::Upgrades() {
@@ -257,9 +317,7 @@ void MainController::Upgrades() {
 }
 
 void MainController::Restart() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Game");
+    LeaveRide("Game");
 }
 
 void MainController::NextLevel() {
@@ -301,6 +359,7 @@ void MainController::Win() {
             static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
         eng::Telemetry::Emit("win");
     }
+    if (SoundController* snd = snd_controller.get()) snd->RideOver();
     StaticData::Save();
     RequestInterstitial();
     SetTimeScaleAndPause(true);
@@ -308,6 +367,7 @@ void MainController::Win() {
 
 void MainController::Lose() {
     events->HideAchievementPopup();
+    if (SoundController* snd = snd_controller.get()) snd->RideOver();
     if (eng::GameObject* screen = lose_screen.get()) screen->SetActive(true);
     std::string_view text = lose_text ? std::string_view(lose_text->text()) : std::string_view();
     eng::Telemetry::Emit("lose", {{"text", text}});
@@ -484,6 +544,9 @@ void MainController::CheckStopOnStation() {
         stop_on_station = false;
         SwapCamera(0);
         if (!camera_positions.empty()) camera_positions.pop_back();
+        // Nobody boards a train that is moving off, open doors or not.
+        if (Station* st = station_now.get()) st->TrainLeft(!revers);
+        standing_at_start_ = false;
         return;
     }
     Station* st = station_now.get();
@@ -514,7 +577,15 @@ void MainController::PlayerStopedOnStation() {
     if (eng::GameObject* sign = st.GetStopSign(!revers).get()) sign->SetActive(false);
     stopped_this_visit_ = true;
     eng::Telemetry::Emit("stop", {{"station", st.name}, {"distance", d}});
-    events->OnStopStation(st);
+    // Stopped again with the doors standing open: the passengers come to the doors where
+    // they are now.
+    if (ToggleButton* doors = doors_button.get();
+        doors && doors->IsOn() && !closing_doors_ && !player->DoorsIsAnimating())
+        SendPassengersToTheDoors();
+    // Where the ride starts the train stands at the sign without the driver having stopped
+    // it: the stop lets the doors open, but earns nothing from the rules (no achievement for
+    // a stop nobody made).
+    if (!standing_at_start_) events->OnStopStation(st);
 }
 
 void MainController::StationReached() {
@@ -552,24 +623,17 @@ void MainController::OpenDoors(ToggleButton* sender) {
         sender->SetIsOn(!sender->IsOn());
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
-            if (SoundController* snd = snd_controller.get()) {
-                // A plain id, not a Ref: the callback then fits in std::function's own
-                // storage and closing the doors allocates nothing.
-                const eng::ObjectId self = id();
-                snd->StartCoroutine(snd->cr_CloseDoors([self] {
-                    if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
-                        mc->DoorsClosingCompleted();
-                }));
-            } else {
-                DoorsClosingCompleted();
-            }
+            StartClosingDoors();
+        } else if (closing_doors_) {
+            // Pressed again within the closing sound's second: the doors have not moved yet,
+            // so the closing is called off, they stay open and the passengers set off again.
+            CancelClosingDoors();
+            SendPassengersToTheDoors();
         } else {
-            Station& st = *station_now;
-            boarding_station_ = &st;
             eng::Telemetry::Emit("doors", {{"open", true}});
             if (SoundController* snd = snd_controller.get()) snd->OpenDoors();
-            st.GoToTrain(!revers, train);
-            train.OpenDoors(st.platform_at_right);
+            SendPassengersToTheDoors();
+            train.OpenDoors(station_now->platform_at_right);
         }
     } else {
         sender->SetIsOn(false);
@@ -578,7 +642,38 @@ void MainController::OpenDoors(ToggleButton* sender) {
     }
 }
 
+void MainController::SendPassengersToTheDoors() {
+    Station& st = *station_now;
+    boarding_station_ = &st;
+    st.GoToTrain(!revers, *player);
+}
+
+void MainController::StartClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (!snd) {
+        DoorsClosingCompleted();
+        return;
+    }
+    // A plain id, not a Ref: the callback then fits in std::function's own storage and
+    // closing the doors allocates nothing.
+    const eng::ObjectId self = id();
+    closing_doors_ = snd->StartCoroutine(snd->cr_CloseDoors([self] {
+        if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
+            mc->DoorsClosingCompleted();
+    }));
+}
+
+void MainController::CancelClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (snd && closing_doors_) {
+        snd->StopCoroutine(closing_doors_);
+        if (eng::AudioSource* sound = snd->doors_close.get()) sound->Stop();
+    }
+    closing_doors_ = {};
+}
+
 void MainController::DoorsClosingCompleted() {
+    closing_doors_ = {};
     player->CloseDoors();
     eng::Telemetry::Emit("doors", {{"open", false}});
     if (!doors_were_closed_on_this_station && events->mission.freeride) {

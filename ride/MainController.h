@@ -74,6 +74,9 @@ public:
     eng::Ref<eng::GameObject> win_screen;
     eng::Ref<eng::GameObject> lose_screen;
     eng::Ref<eng::GameObject> new_line_screen;
+    // Screens and panels that hold the ride while they are shown (the pause screen, the
+    // tutorial's panel, the achievement popup): Resume gives the ride back only once none is.
+    std::vector<eng::Ref<eng::GameObject>> hold_screens;
     eng::Ref<eng::Text> win_reward;
     eng::Ref<eng::Text> lose_text;
     eng::Ref<RideTutor> tutor;
@@ -105,6 +108,10 @@ public:
     float calculated_rotate_speed = 0.0f;
     bool pause = false;
 
+    // A full-screen ad holds the ride now.
+    bool HeldByAd() const { return held_by_ad_; }
+    // Something on screen keeps the ride held: a result, a hold screen, an ad.
+    bool HoldShown() const;
     float kmh() const { return move_speed * kmh_mul; }
     float SpdPlusDelta() const;
     float SpdMinusDelta() const;
@@ -179,11 +186,20 @@ private:
     int sleep_timeout_before_ = 0;
     bool kept_screen_on_ = false;
     SubwayNode* FirstStationNode() const;
+    // Moves t1 (and t2, ind with it) to the point of the start segment across from the start
+    // station's stop sign.
+    void StandAtStopSign(const std::vector<eng::Vector3>& W, const eng::Transform& nt);
     // Makes at load what the line's stations and the train's doors would make on the
     // first pass (figures, room, routine frames).
     void WarmUpStations();
     void RequestInterstitial();
     void SetTimeScaleAndPause(bool held);
+    // Holds the ride while a full-screen ad shows and gives it back when the ad has gone,
+    // if it was running when the ad came.
+    void FollowAds();
+    // Gives the clock back and loads the scene at the end of the frame; the ride does
+    // nothing more meanwhile.
+    void LeaveRide(const char* scene);
     // The distance from the head to the station's stop sign of the travel direction, and
     // whether the sign is behind the head. False without a sign.
     bool StopSign(const Station& st, float& distance, bool& behind) const;
@@ -191,9 +207,23 @@ private:
     void EmitRideStart();
     bool TargetBehindHead() const;
 
+    bool leaving_ = false;
+    bool held_by_ad_ = false;
+    bool resume_after_ad_ = false;
+    // The train stands where the ride put it, at the start station's sign, and has not
+    // moved yet.
+    bool standing_at_start_ = false;
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
+
+    // The doors button asked the doors to close: the closing sound's routine, which closes
+    // them when it ends. Empty when no closing is waiting.
+    eng::RoutineHandle closing_doors_{};
+    void StartClosingDoors();
+    void CancelClosingDoors();
+    // The passengers of the station the train stands at set off toward its doors.
+    void SendPassengersToTheDoors();
 };
 
 }  // namespace metro

@@ -210,6 +210,11 @@ void ZRAdsManager::CloseFakeAd() {
     InterstitialCompleted.Invoke();
 }
 
+bool ZRAdsManager::IsShowingFullScreenAd() const {
+    const eng::GameObject* canvas = adCanvasGO.get();
+    return (canvas && canvas->activeSelf()) || AdMediation::IsShowingFullScreen();
+}
+
 // ---- banner ------------------------------------------------------------------------------
 
 void ZRAdsManager::ShowBanner() {

@@ -78,6 +78,8 @@ public:
     void ShowRewarded();
     void ShowFakeAd(const std::string& message);
     void CloseFakeAd();
+    // Whether a full-screen ad of this manager (the SDK's or the fake one) covers the game.
+    bool IsShowingFullScreenAd() const;
 
     // With isNeedBanner, creates the banner 2 s of game time later.
     void ShowBanner();

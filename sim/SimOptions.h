@@ -26,6 +26,8 @@ struct SimOptions {
     std::string saveDir;
     std::string dataDir;
     std::vector<std::pair<std::string, int>> prefs;
+    std::string recordFile;  // keep the ride's input there
+    std::string replayFile;  // ride a recording again instead
     // Autopilot.
     double stopOffset = 0;
     bool skipStops = false;
@@ -36,7 +38,7 @@ struct SimOptions {
     bool doorsGiven = false;  // --doors was on the command line
 };
 
-enum class ParseResult { Run, Help, Error };
+enum class ParseResult { Run, Help, Version, Error };
 
 // Parses argv into options. On Error, `error` holds one line naming what is wrong.
 ParseResult ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);

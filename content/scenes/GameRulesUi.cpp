@@ -4,6 +4,7 @@
 
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/CabSprites.h"
+#include "content/scenes/ModalShade.h"
 #include "content/scenes/TutorialPointer.h"
 #include "content/scenes/UiBuild.h"
 #include "content/train/PartMesh.h"
@@ -239,13 +240,34 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
         pointer.targets.push_back({&ring, p.steps});
     }
 
-    // The ride's indicators sit under the pause and result screens; the tutorial and the
-    // popup, made last, stay above everything.
+    // The ride's indicators sit under the pause and result screens. The tutorial and the
+    // popup, on their clear sheet, are above the cab but under the pause button, so that the
+    // player may pause (and leave) during the introduction, and under the screens it opens.
+    eng::RectTransform& sheet = ui::Stretch("ModalShade", canvas);
+    ui::Fill(sheet, Color::clear());
+    sheet.gameObject().SetActive(false);
+    ModalShade& shade = canvas.gameObject().AddComponent<ModalShade>();
+    shade.shade = &sheet.gameObject();
+    shade.panels = {&tut_box.gameObject(), &popup_box.gameObject()};
     if (Transform* screens = canvas.Find("PauseScreen")) {
         const int at = screens->GetSiblingIndex();
         for (eng::RectTransform* hud : {&indicator, &limit_box, &timer_box, &coins_box, &pen_box})
             hud->transform().SetSiblingIndex(at);
     }
+    if (Transform* pause_button = canvas.Find("Pause")) {
+        const int at = pause_button->GetSiblingIndex();
+        for (eng::RectTransform* panel : {&tut_box, &popup_box, &sheet})
+            panel->transform().SetSiblingIndex(at);
+    }
+    // Whatever draws a full-screen ad, nothing of the cab can be worked under it.
+    eng::RectTransform& ad_sheet = ui::Stretch("AdShade", canvas);
+    ui::Fill(ad_sheet, Color::clear());
+    ad_sheet.gameObject().SetActive(false);
+    ModalShade& ad_shade = canvas.gameObject().AddComponent<ModalShade>();
+    ad_shade.shade = &ad_sheet.gameObject();
+    ad_shade.ride = &mc;
+    mc.hold_screens.push_back(&tut_box.gameObject());
+    mc.hold_screens.push_back(&popup_box.gameObject());
 
     rules.semaphore = &sem;
     rules.speed_limit = &limit;

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "audio/RideCues.h"
 #include "audio/SoundController.h"
+#include "audio/SoundGroup.h"
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
+#include "content/audio/UiSoundBoard.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
 #include "content/scenes/CabKeys.h"
@@ -16,6 +19,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
+#include "content/scenes/RideControls.h"
 #include "content/scenes/UiBuild.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
@@ -257,14 +261,6 @@ eng::Button& RideButton(std::string_view name, Transform& screen, float x, float
     });
 }
 
-// The keyboard and gamepad controls, as the pause screen lists them.
-constexpr std::string_view kControls[][3] = {
-    {"Speed lever", "W / S", "RT"}, {"Brake lever", "E / D", "LT"},
-    {"Direction", "R", "B"},        {"Doors", "Space", "A"},
-    {"Headlights", "L", "X"},       {"Camera", "C", "Y"},
-    {"Horn (hold)", "H", "RB"},     {"Pause / resume", "Esc or P", "Start"},
-};
-
 void ControlsTable(Transform& screen, Vector2 at) {
     const float row = 34.0f;
     const float cols[3] = {0.0f, 190.0f, 320.0f};
@@ -276,7 +272,8 @@ void ControlsTable(Transform& screen, Vector2 at) {
             heads[c], 17, kGoldText, eng::TextAnchor::MiddleLeft)
             .SetFontStyle(eng::FontStyle::Bold);
     float y = at.y - row - 4.0f;
-    for (const auto& line : kControls) {
+    for (const RideControl& control : kRideControls) {
+        const std::string_view line[3] = {control.action, control.keys, control.gamepad};
         for (int c = 0; c < 3; ++c)
             ui::Label(
                 ui::Box("Control", screen, {0.5f, 0.5f}, {at.x + cols[c], y}, {widths[c], row}),
@@ -305,7 +302,7 @@ void BuildGameScene(eng::Scene&) {
         });
 
     // --- The trains.
-    GameObject& train = BuildPlayerTrain(nullptr, 4);
+    GameObject& train = BuildPlayerTrain(nullptr);
     Transform& head_t = *train.transform().Find("Head");
     MainTrain& head = *head_t.gameObject().GetComponent<MainTrain>();
     GameObject& oncoming = BuildOncomingTrain(nullptr);
@@ -336,6 +333,8 @@ void BuildGameScene(eng::Scene&) {
         Sound("DoorsCloseAnnounce", st, RideClips::Announce(), false, 0.8f);
     eng::AudioSource& station = Sound("Station", st, RideClips::Station(), false, 0.6f);
     eng::AudioSource& tunnel = Sound("Tunnel", st, RideClips::Tunnel(), true, 0.5f);
+    station.SetGroup(int(SoundGroup::Ambience));
+    tunnel.SetGroup(int(SoundGroup::Ambience));
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
     eng::AudioSource& running = Sound("Running", st, RideClips::Running(), true, 0.0f);
@@ -349,6 +348,8 @@ void BuildGameScene(eng::Scene&) {
         s.doors_close_announce = &close_announce;
         s.random_station = &station;
         s.tunnel = &tunnel;
+        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce, &station,
+                         &tunnel,     &brakes,      &running,       &horn_snd};
     });
 
     // --- Rules and tutorial. Until the mission rules join, rides run as test rides.
@@ -611,10 +612,13 @@ void BuildGameScene(eng::Scene&) {
         CabButton("Pause", canvas, {1, 1}, {-46, -12}, {72, 72}, CabSprites::PauseIcon(), "");
     eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 480});
     Ref<GameObject> pause_ref(&pause_screen.gameObject());
+    // The player may pause whenever the button can be reached, the introduction and a popup
+    // included (both hold the ride already); a result screen or an ad covers it.
     pause.onClick.AddListener([ctl, pause_ref] {
-        if (!ctl || ctl->pause) return;  // held already (tutorial, popup, result screen)
+        if (!ctl || ctl->ResultShown() || ctl->HeldByAd() || !pause_ref || pause_ref->activeSelf())
+            return;
         ctl->Pause();
-        if (pause_ref) pause_ref->SetActive(true);
+        pause_ref->SetActive(true);
     });
     Transform& ps = pause_screen.transform();
     eng::Button& resume = ScreenButton("Resume", ps, -290, 60, "RESUME", [ctl, pause_ref] {
@@ -682,6 +686,7 @@ void BuildGameScene(eng::Scene&) {
     mc.win_screen = &win_screen.gameObject();
     mc.lose_screen = &lose_screen.gameObject();
     mc.new_line_screen = &new_line_screen.gameObject();
+    mc.hold_screens.push_back(&pause_screen.gameObject());
     mc.win_reward = &win_reward;
     mc.lose_text = &lose_text;
 
@@ -698,6 +703,16 @@ void BuildGameScene(eng::Scene&) {
 
     // The mission rules with their signal, signs, counters, popups and the tutorial.
     BuildGameRulesUi(mc, canvas);
+
+    // The rules' and the interface's sounds.
+    EnsureUiSounds();
+    sounds.AddComponent<RideCues>([&](RideCues& c) {
+        c.win_screen = mc.win_screen;
+        c.new_line_screen = mc.new_line_screen;
+        c.lose_screen = mc.lose_screen;
+        if (Transform* popup = canvas.Find("AchievUnlocked"))
+            c.achievement_popup = &popup->gameObject();
+    });
 }
 
 }  // namespace metro::content

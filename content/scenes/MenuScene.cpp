@@ -6,11 +6,15 @@
 #include <tuple>
 #include <vector>
 
+#include "audio/SoundGroup.h"
+#include "content/audio/UiClips.h"
+#include "content/audio/UiSoundBoard.h"
 #include "content/menu/MenuSprites.h"
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/UiBuild.h"
 #include "content/services/ServicesContent.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -251,6 +255,13 @@ const Shown kAchievements[] = {
 
 void BuildMenuScene(eng::Scene&) {
     GameObject::Create("EventSystem").AddComponent<eng::EventSystem>();
+    EnsureUiSounds();
+    GameObject::Create("MenuMusic").AddComponent<eng::AudioSource>([](eng::AudioSource& s) {
+        s.SetClip(UiClips::MenuLoop());
+        s.SetLoop(true);
+        s.SetVolume(0.5f);
+        s.SetGroup(int(SoundGroup::Ambience));
+    });
     // The application's ads manager; the menu's later copies give way to the first one.
     BuildAdsManager();
     eng::RectTransform& canvas_rect = eng::RectTransform::Create("Menu");

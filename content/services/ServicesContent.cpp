@@ -97,6 +97,10 @@ void InstallServices(const ServicesSettings& settings) {
     RideHooks::show_interstitial = [] {
         if (auto ads = ZRAdsManager::Instance()) ads->ShowInterstitial();
     };
+    RideHooks::full_screen_ad_showing = [] {
+        auto ads = ZRAdsManager::Instance();
+        return ads && ads->IsShowingFullScreenAd();
+    };
 }
 
 ZRAdsManager& BuildAdsManager(const AdsManagerOptions& options) {
