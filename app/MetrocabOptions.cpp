@@ -1,6 +1,7 @@
 #include "app/MetrocabOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "app/CommandLine.h"
 
@@ -24,6 +25,8 @@ const char* MetrocabUsage() {
            "                        1 in front of the train, 2 above it) or on the platform of\n"
            "                        the station the ride starts at or comes to first; the CAMERA\n"
            "                        button goes on from there\n"
+           "  --approach M          drive to the first stop sign ahead and stand M metres short\n"
+           "                        of it (negative: past it), for pictures of the stop aid\n"
            "  --pref KEY=VALUE      set a saved value before the game reads it (a whole number);\n"
            "                        repeatable. A save without gold is a new player's, so e.g.\n"
            "                        --pref gold=100 --pref \"first time=0\" skips the "
@@ -91,6 +94,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
                                 *v + "'");
                 }
             }
+        } else if (a == "--approach") {
+            if (auto v = cl.Integer(a, -100, 1000)) o.approach = float(*v);
         } else if (a == "--pref") {
             if (auto kv = cl.KeyInteger(a)) o.prefs.push_back(std::move(*kv));
         } else if (a == "--authoring") {
@@ -113,6 +118,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             cl.Fail(
                 "--view chooses the ride's camera: it goes with --level, --line or --scene "
                 "Game");
+        } else if (!std::isnan(o.approach) && o.StartScene() != "Game") {
+            cl.Fail("--approach drives a ride: it goes with --level, --line or --scene Game");
         } else if (o.fullscreen && !o.screenshot.empty()) {
             cl.Fail("--screenshot draws offscreen at --width x --height; leave out --fullscreen");
         }

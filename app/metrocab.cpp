@@ -1,4 +1,5 @@
 // metrocab: the game on the desktop.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
 #include "app/Version.h"
+#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
@@ -169,6 +171,16 @@ int Run(const metro::MetrocabOptions& o) {
                              ? metro::content::StartViewpoint::kStation
                              : o.view;
             });
+    }
+    if (!std::isnan(o.approach)) {
+        if (metro::content::StartViewpoint::ViewpointCount() == 0) {
+            std::fprintf(stderr,
+                         "metrocab: option --approach needs a ride, and this scene has none\n");
+            return 2;
+        }
+        eng::GameObject::Create("ApproachDriver")
+            .AddComponent<metro::content::ApproachDriver>(
+                [&](metro::content::ApproachDriver& d) { d.stand_before = o.approach; });
     }
     int status = 0;
     if (o.frames > 0) {

@@ -20,6 +20,7 @@
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
 #include "content/scenes/RideControls.h"
+#include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
@@ -516,6 +517,7 @@ void BuildGameScene(eng::Scene&) {
         m.multipler = 500.0f / kMapTravel;  // 500 m ahead is the strip's top
         m.offset = 30.0f;
     });
+    BuildStopAid(mc, canvas);
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.

@@ -1,6 +1,8 @@
 // metrocab's command line: what each option sets and the one-line errors for bad ones.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,11 @@ TEST(MetrocabOptionsTest, OptionsSetWhatTheySay) {
         ASSERT_EQ(Parse(v.args, p, error), MetrocabParse::Run) << error;
         EXPECT_EQ(p.view, v.view);
     }
+    MetrocabOptions approach;
+    EXPECT_TRUE(std::isnan(approach.approach)) << "the player drives unless told";
+    ASSERT_EQ(Parse({"--line", "1", "--approach", "-8"}, approach, error), MetrocabParse::Run)
+        << error;
+    EXPECT_EQ(approach.approach, -8.0f);
     MetrocabOptions seeded;
     ASSERT_EQ(
         Parse({"--pref", "first time=0", "--pref", "gold=-5", "--pref", "a=b=7"}, seeded, error),
@@ -104,6 +111,8 @@ TEST(MetrocabOptionsTest, BadArgumentsAreOneClearLine) {
         {{"--line", "1", "--view", ""}, "got ''"},
         {{"--view", "1"}, "--view chooses the ride's camera"},
         {{"--scene", "Menu", "--view", "station"}, "--view chooses the ride's camera"},
+        {{"--approach", "10"}, "--approach drives a ride"},
+        {{"--line", "1", "--approach", "far"}, "--approach expects a whole number"},
         {{"--pref", "gold"}, "--pref expects KEY=WHOLE_NUMBER, got 'gold'"},
         {{"--pref", "=5"}, "--pref expects KEY=WHOLE_NUMBER"},
         {{"--pref", "gold="}, "--pref expects KEY=WHOLE_NUMBER"},
