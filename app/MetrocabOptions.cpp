@@ -32,6 +32,9 @@ const char* MetrocabUsage() {
            "                        --pref gold=100 --pref \"first time=0\" skips the "
            "introduction\n"
            "  --authoring           start in the authoring view (debug lines; F1 toggles)\n"
+           "  --open privacy|consent\n"
+           "                        open the privacy notice or the network question over the\n"
+           "                        menu at the start\n"
            "  --list-scenes         print the scenes this build has and exit\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
@@ -100,6 +103,13 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             if (auto kv = cl.KeyInteger(a)) o.prefs.push_back(std::move(*kv));
         } else if (a == "--authoring") {
             o.authoring = true;
+        } else if (a == "--open") {
+            if (auto v = cl.Value(a)) {
+                if (*v == "privacy" || *v == "consent")
+                    o.open = *v;
+                else
+                    cl.Fail("option --open expects 'privacy' or 'consent', got '" + *v + "'");
+            }
         } else if (a == "--list-scenes") {
             o.listScenes = true;
         } else if (a == "--check-not-blank") {
@@ -118,6 +128,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             cl.Fail(
                 "--view chooses the ride's camera: it goes with --level, --line or --scene "
                 "Game");
+        } else if (!o.open.empty() && o.StartScene() != "Menu") {
+            cl.Fail("--open opens a screen of the menu: it goes with --scene Menu");
         } else if (!std::isnan(o.approach) && o.StartScene() != "Game") {
             cl.Fail("--approach drives a ride: it goes with --level, --line or --scene Game");
         } else if (o.fullscreen && !o.screenshot.empty()) {

@@ -30,6 +30,8 @@ struct MetrocabOptions {
     float approach = std::numeric_limits<float>::quiet_NaN();
     // Preference values written to the store before the game reads it (--pref KEY=VALUE).
     std::vector<std::pair<std::string, int>> prefs;
+    // A screen to open over the menu at the start: "privacy" (the notice) or "consent".
+    std::string open;
     bool listScenes = false;
     std::string checkNotBlank;  // a PNG to check instead of running
 

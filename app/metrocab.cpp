@@ -16,6 +16,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
+#include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
 #include "content/stations/StartViewpoint.h"
 #include "engine/audio/AudioBackend.h"
@@ -152,6 +153,7 @@ int Run(const metro::MetrocabOptions& o) {
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
     eng::SceneManager::LoadSceneImmediate(scene);
+    if (!o.open.empty()) metro::content::OpenPrivacyScreen(o.open == "consent");
     if (o.view != metro::MetrocabOptions::kRideView) {
         const int viewpoints = metro::content::StartViewpoint::ViewpointCount();
         if (viewpoints == 0) {

@@ -4,8 +4,8 @@
 # as a first-time player sees it (with the introduction), the same ride for a player who
 # has done the introduction (the cab and the tunnel), the first station's platform with its
 # name and waiting passengers, the stop aid 100 m and 10 m short of the sign and in the stop
-# zone, and the menu (each once the build has that scene). Fails if a
-# screenshot is blank.
+# zone, the menu, the network question a first run opens with and the privacy notice (each
+# once the build has that scene). Fails if a screenshot is blank.
 # Pictures go to build/shots/.
 # Usage: scripts/screenshots.sh [--no-build]
 set -euo pipefail
@@ -70,7 +70,16 @@ else
   echo "== ride: skipped (this build has no Game scene)"
 fi
 if has_scene Menu; then
-  shoot menu --scene Menu
+  fresh() {  # fresh NAME ARGS...: shoot with a save of its own
+    local save status=0
+    save=$(mktemp -d)
+    shoot "$@" --save "$save" || status=$?
+    rm -rf "$save"
+    return "$status"
+  }
+  fresh menu --scene Menu --pref "privacy consent=2"
+  fresh consent --scene Menu
+  fresh privacy --scene Menu --pref "privacy consent=2" --open privacy
 else
   echo "== menu: skipped (this build has no Menu scene)"
 fi

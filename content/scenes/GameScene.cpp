@@ -23,6 +23,7 @@
 #include "content/scenes/RideControls.h"
 #include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
+#include "content/services/ServicesContent.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
 #include "content/train/PlayerTrain.h"
@@ -45,6 +46,7 @@
 #include "ride/RideTutor.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
+#include "track/DefaultDataDir.h"
 #include "track/SubwayGenerator.h"
 #include "train/MainTrain.h"
 
@@ -429,7 +431,9 @@ void BuildGameScene(eng::Scene&) {
         m.camera_positions = {&seat, &front_view, &roof_view};
         m.cam = &cam;
         m.some_train = &oncoming;
-        m.URL = "market://details?id=com.studio.metrocab";
+        // RATE US opens the game's own page (data/services.json), on every platform.
+        m.URL = InstalledServices(GameData::Dir().empty() ? DefaultDataDir() : GameData::Dir())
+                    .rateUsURL;
         m.snd_controller = &snd;
         m.brakes_snd = &brakes;
         m.train_snd = &running;
@@ -675,7 +679,10 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Restart", ws, 135, 20, "RESTART", ctl, &MainController::Restart);
     RideButton("Upgrades", ws, -135, -70, "UPGRADES", ctl, &MainController::Upgrades);
     RideButton("Menu", ws, 135, -70, "MENU", ctl, &MainController::Menu);
-    RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs);
+    // Without a page to rate the game on there is no RATE US.
+    RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs)
+        .gameObject()
+        .SetActive(ctl && !ctl->URL.empty());
 
     eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 370});
     Transform& ls = lose_screen.transform();

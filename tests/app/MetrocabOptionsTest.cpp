@@ -86,6 +86,12 @@ TEST(MetrocabOptionsTest, OptionsSetWhatTheySay) {
         {"first time", 0}, {"gold", -5}, {"a=b", 7}};
     EXPECT_EQ(seeded.prefs, prefs);
 
+    for (const char* screen : {"privacy", "consent"}) {
+        MetrocabOptions opened;
+        ASSERT_EQ(Parse({"--open", screen}, opened, error), MetrocabParse::Run) << error;
+        EXPECT_EQ(opened.open, screen);
+    }
+
     EXPECT_EQ(Parse({"--list-scenes"}, o, error), MetrocabParse::Run);
     EXPECT_TRUE(o.listScenes);
     EXPECT_EQ(Parse({"--frames", "1", "--help"}, o, error), MetrocabParse::Help);
@@ -110,6 +116,8 @@ TEST(MetrocabOptionsTest, BadArgumentsAreOneClearLine) {
         {{"--line", "1", "--view", "-1"}, "got '-1'"},
         {{"--line", "1", "--view", ""}, "got ''"},
         {{"--view", "1"}, "--view chooses the ride's camera"},
+        {{"--open", "shop"}, "--open expects 'privacy' or 'consent', got 'shop'"},
+        {{"--line", "1", "--open", "privacy"}, "--open opens a screen of the menu"},
         {{"--scene", "Menu", "--view", "station"}, "--view chooses the ride's camera"},
         {{"--approach", "10"}, "--approach drives a ride"},
         {{"--line", "1", "--approach", "far"}, "--approach expects a whole number"},
