@@ -689,6 +689,12 @@ void BuildGameScene(eng::Scene&) {
     eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
+    // Why the ride was lost, under its own text (the rules write it).
+    eng::Text& lose_reason =
+        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, -28}, {680, 52}), "", 22, kText);
+    lose_reason.SetResizeTextForBestFit(true);
+    lose_reason.SetResizeTextMinSize(14);
+    lose_reason.SetResizeTextMaxSize(22);
     RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart)
         .SetFirstOnScreen(true);
     RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);

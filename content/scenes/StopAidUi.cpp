@@ -24,8 +24,9 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     eng::GameObject& root = eng::GameObject::Create("StopAid", &canvas);
     StopAid& aid = root.AddComponent<StopAid>();
 
-    // The plate at the top of the view, clear of the coin counter and the pause button.
-    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -62}, {340, 56});
+    // The plate at the top of the view, under a timed mission's countdown and clear of the
+    // coin counter and the pause button.
+    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -98}, {340, 56});
     eng::Image& plate = ui::Sliced(ui::Fill(plate_box, Color::white()), CabSprites::TintPlate());
     plate.SetRaycastTarget(false);
     eng::Text& readout = ui::Label(ui::Stretch("Text", plate_box.transform()), "", 30, kText);
