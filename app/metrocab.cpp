@@ -1,4 +1,5 @@
 // metrocab: the game on the desktop.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,9 +13,11 @@
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
 #include "app/Version.h"
+#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
+#include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
 #include "content/stations/StartViewpoint.h"
 #include "engine/audio/AudioBackend.h"
@@ -170,6 +173,7 @@ int Run(metro::MetrocabOptions o) {
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
+    if (!o.open.empty()) metro::content::OpenPrivacyScreen(o.open == "consent");
     if (o.view != metro::MetrocabOptions::kRideView) {
         const int viewpoints = metro::content::StartViewpoint::ViewpointCount();
         if (viewpoints == 0) {
@@ -189,6 +193,16 @@ int Run(metro::MetrocabOptions o) {
                              ? metro::content::StartViewpoint::kStation
                              : o.view;
             });
+    }
+    if (!std::isnan(o.approach)) {
+        if (metro::content::StartViewpoint::ViewpointCount() == 0) {
+            std::fprintf(stderr,
+                         "metrocab: option --approach needs a ride, and this scene has none\n");
+            return 2;
+        }
+        eng::GameObject::Create("ApproachDriver")
+            .AddComponent<metro::content::ApproachDriver>(
+                [&](metro::content::ApproachDriver& d) { d.stand_before = o.approach; });
     }
     int status = 0;
     if (o.frames > 0) {

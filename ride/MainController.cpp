@@ -164,7 +164,6 @@ void MainController::InitTrain(SubwayNode& start_node) {
     if (Station* st = start_node.GetComponent<Station>()) {
         station_now = st;
         st->InitSpots(!revers, capacity);
-        if (Minimap* map = minmap.get()) map->AddStation(0.0f, st->name);
     } else if (Station* ahead = StationOf(revers ? start_node.prev.get() : start_node.next.get())) {
         ahead->InitSpots(!revers, capacity);
     }
@@ -195,7 +194,9 @@ void MainController::InitTrain(SubwayNode& start_node) {
     }
     t1->SetPosition(nt.TransformPoint(W[std::size_t(ind)]));
     t2->SetPosition(nt.TransformPoint(W[std::size_t(ind + 1)]));
-    if (!events->mission.distance_before_station && station_now) StandAtStopSign(W, nt);
+    t2_index_ = ind + 1;
+    standing_at_start_ = !events->mission.distance_before_station && station_now;
+    if (standing_at_start_) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
     SelectNextWP();
     if (eng::Camera* c = cam.get()) {
@@ -217,6 +218,7 @@ void MainController::StandAtStopSign(const std::vector<eng::Vector3>& W, const e
         if (eng::Vector3::Dot(s - at, at - before) < 0.0f) {
             --ind;
             t2->SetPosition(at);
+            t2_index_ = ind + 1;
             t1->SetPosition(before);
         }
     }
@@ -243,6 +245,7 @@ void MainController::HideUnusedNodes() {
 // ---- Frame step ----------------------------------------------------------------------
 
 void MainController::Update() {
+    if (leaving_) return;
     FollowAds();
     if (pause) return;
     CalkulateSpeed();
@@ -258,8 +261,18 @@ void MainController::Update() {
 // ---- Holding and scene changes ---------------------------------------------------------
 
 void MainController::SetTimeScaleAndPause(bool held) {
+    // Once the player has left, the ride stays as it was left until its scene goes at the
+    // end of the frame: nothing more runs, and nothing holds the clock of the next scene.
+    if (leaving_) return;
     pause = held;
     eng::Time::SetTimeScale(held ? 0.0f : 1.0f);
+}
+
+void MainController::LeaveRide(const char* scene) {
+    SetTimeScaleAndPause(false);
+    leaving_ = true;
+    StaticData::Save();
+    eng::SceneManager::LoadScene(scene);
 }
 
 void MainController::Pause() {
@@ -296,9 +309,7 @@ void MainController::FollowAds() {
 }
 
 void MainController::Menu() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Menu");
+    LeaveRide("Menu");
 }
 
 void MainController::Upgrades() {
@@ -307,9 +318,7 @@ void MainController::Upgrades() {
 }
 
 void MainController::Restart() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Game");
+    LeaveRide("Game");
 }
 
 void MainController::NextLevel() {
@@ -436,7 +445,7 @@ void MainController::next_target() {
 void MainController::SelectNextWP() {
     const std::vector<eng::Vector3>& W = WayPoints(*node);
     if (ind + 1 < int(W.size()) - 1)
-        t2->SetPosition(node->transform().TransformPoint(W[std::size_t(ind + 1)]));
+        SetTarget(W, ind + 1);
     else
         LastWPInNode();
     if (TargetBehindHead()) {
@@ -468,7 +477,7 @@ void MainController::LastWPInNode() {
     if (Station* ahead = StationOf(NextNode())) ahead->InitSpots(!revers, Capacity());
     ind = 1;
     const std::vector<eng::Vector3>& W = WayPoints(n);
-    t2->SetPosition(n.transform().TransformPoint(W[std::min<std::size_t>(1, W.size() - 1)]));
+    SetTarget(W, std::min(1, int(W.size()) - 1));
     if (turning && TargetBehindHead()) {
         // An end piece that ends at a buffer stop leaves the head facing the buffer, with
         // the whole way back behind it. The train is turned about on the end piece's other
@@ -536,6 +545,9 @@ void MainController::CheckStopOnStation() {
         stop_on_station = false;
         SwapCamera(0);
         if (!camera_positions.empty()) camera_positions.pop_back();
+        // Nobody boards a train that is moving off, open doors or not.
+        if (Station* st = station_now.get()) st->TrainLeft(!revers);
+        standing_at_start_ = false;
         return;
     }
     Station* st = station_now.get();
@@ -566,7 +578,15 @@ void MainController::PlayerStopedOnStation() {
     if (eng::GameObject* sign = st.GetStopSign(!revers).get()) sign->SetActive(false);
     stopped_this_visit_ = true;
     eng::Telemetry::Emit("stop", {{"station", st.name}, {"distance", d}});
-    events->OnStopStation(st);
+    // Stopped again with the doors standing open: the passengers come to the doors where
+    // they are now.
+    if (ToggleButton* doors = doors_button.get();
+        doors && doors->IsOn() && !closing_doors_ && !player->DoorsIsAnimating())
+        SendPassengersToTheDoors();
+    // Where the ride starts the train stands at the sign without the driver having stopped
+    // it: the stop lets the doors open, but earns nothing from the rules (no achievement for
+    // a stop nobody made).
+    if (!standing_at_start_) events->OnStopStation(st);
 }
 
 void MainController::StationReached() {
@@ -604,24 +624,17 @@ void MainController::OpenDoors(ToggleButton* sender) {
         sender->SetIsOn(!sender->IsOn());
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
-            if (SoundController* snd = snd_controller.get()) {
-                // A plain id, not a Ref: the callback then fits in std::function's own
-                // storage and closing the doors allocates nothing.
-                const eng::ObjectId self = id();
-                snd->StartCoroutine(snd->cr_CloseDoors([self] {
-                    if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
-                        mc->DoorsClosingCompleted();
-                }));
-            } else {
-                DoorsClosingCompleted();
-            }
+            StartClosingDoors();
+        } else if (closing_doors_) {
+            // Pressed again within the closing sound's second: the doors have not moved yet,
+            // so the closing is called off, they stay open and the passengers set off again.
+            CancelClosingDoors();
+            SendPassengersToTheDoors();
         } else {
-            Station& st = *station_now;
-            boarding_station_ = &st;
             eng::Telemetry::Emit("doors", {{"open", true}});
             if (SoundController* snd = snd_controller.get()) snd->OpenDoors();
-            st.GoToTrain(!revers, train);
-            train.OpenDoors(st.platform_at_right);
+            SendPassengersToTheDoors();
+            train.OpenDoors(station_now->platform_at_right);
         }
     } else {
         sender->SetIsOn(false);
@@ -630,7 +643,38 @@ void MainController::OpenDoors(ToggleButton* sender) {
     }
 }
 
+void MainController::SendPassengersToTheDoors() {
+    Station& st = *station_now;
+    boarding_station_ = &st;
+    st.GoToTrain(!revers, *player);
+}
+
+void MainController::StartClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (!snd) {
+        DoorsClosingCompleted();
+        return;
+    }
+    // A plain id, not a Ref: the callback then fits in std::function's own storage and
+    // closing the doors allocates nothing.
+    const eng::ObjectId self = id();
+    closing_doors_ = snd->StartCoroutine(snd->cr_CloseDoors([self] {
+        if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
+            mc->DoorsClosingCompleted();
+    }));
+}
+
+void MainController::CancelClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (snd && closing_doors_) {
+        snd->StopCoroutine(closing_doors_);
+        if (eng::AudioSource* sound = snd->doors_close.get()) sound->Stop();
+    }
+    closing_doors_ = {};
+}
+
 void MainController::DoorsClosingCompleted() {
+    closing_doors_ = {};
     player->CloseDoors();
     eng::Telemetry::Emit("doors", {{"open", false}});
     if (!doors_were_closed_on_this_station && events->mission.freeride) {
@@ -657,15 +701,67 @@ void MainController::Mesurers() {
         else if (tacho->value > 1.0f)
             tacho->SetValue(tacho->value - max_speed_delta);
     }
-    Minimap* map = minmap.get();
-    if (!map) return;
-    if (!map->Empty()) {
-        map->OnTrainMove(move_speed * eng::Time::deltaTime());
-    } else if (SubwayNode* ahead = NextNode(); ahead && ahead->type == NodeType::Station) {
-        if (eng::Vector3::Distance(ahead->transform().position(), player->transform().position()) <
-            500.0f)
-            if (const Station* st = ahead->GetComponent<Station>())
-                map->AddStation(500.0f, st->name);
+    if (Minimap* map = minmap.get()) StripMap(*map);
+}
+
+void MainController::SetTarget(const std::vector<eng::Vector3>& W, int index) {
+    t2->SetPosition(node->transform().TransformPoint(W[std::size_t(index)]));
+    t2_index_ = index;
+}
+
+TrackAhead::Head MainController::HeadOnTrack() const {
+    TrackAhead::Head h;
+    h.position = player->transform().position();
+    h.target = t2->position();
+    h.target_index = t2_index_;
+    h.node = node.get();
+    h.next = NextNode();
+    h.prev = PrevNode();
+    h.revers = revers;
+    // Leaving an end piece the train runs the other way.
+    h.next_revers = h.node && h.node->type == NodeType::Finish ? !revers : revers;
+    return h;
+}
+
+bool MainController::DistanceToStopSign(const TrackAhead::Head& head, const Station& st,
+                                        bool st_revers, float& distance) const {
+    const SubwayNode* n = st.GetComponent<SubwayNode>();
+    const eng::GameObject* sign = st.GetStopSign(!st_revers).get();
+    if (!n || !sign) return false;
+    return TrackAhead::ToPoint(head, *n, st_revers, st.NearestToStopWp(!st_revers),
+                               sign->transform().position(), distance);
+}
+
+void MainController::StripMap(Minimap& map) {
+    // The marker stands at the distance along the rails to the stop sign the train will stop
+    // at, from 500 m before it until it has fallen the map's offset behind.
+    constexpr float kReach = 500.0f;
+    const float behind = -map.offset * map.multipler;
+    const TrackAhead::Head head = HeadOnTrack();
+    float d = 0.0f;
+    if (const Station* st = map_station_.get()) {
+        if (DistanceToStopSign(head, *st, map_revers_, d) && d >= behind) {
+            map.ShowDistance(d);
+            return;
+        }
+        map_station_ = nullptr;
+        map.Clear();
+    }
+    // The next station to mark: the one the train is in, its sign still ahead, or the one
+    // in the node ahead.
+    struct Candidate {
+        SubwayNode* n;
+        bool revers;
+    };
+    for (Candidate c :
+         {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
+        Station* st = StationOf(c.n);
+        if (!st || !DistanceToStopSign(head, *st, c.revers, d)) continue;
+        if (d < behind || d > kReach) continue;
+        map_station_ = st;
+        map_revers_ = c.revers;
+        map.AddStation(d, st->name);
+        return;
     }
 }
 

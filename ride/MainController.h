@@ -22,6 +22,7 @@
 #include "ride/RideTutor.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
+#include "ride/TrackAhead.h"
 #include "stations/Passenger.h"
 #include "stations/Station.h"
 #include "track/SubwayGenerator.h"
@@ -197,6 +198,9 @@ private:
     // Holds the ride while a full-screen ad shows and gives it back when the ad has gone,
     // if it was running when the ad came.
     void FollowAds();
+    // Gives the clock back and loads the scene at the end of the frame; the ride does
+    // nothing more meanwhile.
+    void LeaveRide(const char* scene);
     // The distance from the head to the station's stop sign of the travel direction, and
     // whether the sign is behind the head. False without a sign.
     bool StopSign(const Station& st, float& distance, bool& behind) const;
@@ -204,11 +208,35 @@ private:
     void EmitRideStart();
     bool TargetBehindHead() const;
 
+    bool leaving_ = false;
     bool held_by_ad_ = false;
     bool resume_after_ad_ = false;
+    // The train stands where the ride put it, at the start station's sign, and has not
+    // moved yet.
+    bool standing_at_start_ = false;
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
+
+    // The index of t2's waypoint in the current node's waypoints for the travel direction.
+    int t2_index_ = 0;
+    void SetTarget(const std::vector<eng::Vector3>& W, int index);
+    TrackAhead::Head HeadOnTrack() const;
+    // Along the rails to the stop sign of `st` for the direction `st_revers`.
+    bool DistanceToStopSign(const TrackAhead::Head& head, const Station& st, bool st_revers,
+                            float& distance) const;
+    // The strip map follows the stop sign of the station marked, or marks the next one.
+    void StripMap(Minimap& map);
+    eng::Ref<Station> map_station_;
+    bool map_revers_ = false;
+
+    // The doors button asked the doors to close: the closing sound's routine, which closes
+    // them when it ends. Empty when no closing is waiting.
+    eng::RoutineHandle closing_doors_{};
+    void StartClosingDoors();
+    void CancelClosingDoors();
+    // The passengers of the station the train stands at set off toward its doors.
+    void SendPassengersToTheDoors();
 };
 
 }  // namespace metro

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "services/CrossPromoData.h"
+#include "services/PrivacyConsent.h"
 #include "services/PromoListClient.h"
 
 namespace metro {
@@ -63,6 +64,9 @@ void CrossPromoBanner::Show() {
 
 eng::Routine CrossPromoBanner::ShowBanner() {
     co_await eng::WaitForSeconds{delay > 0.0f ? delay : kDefaultDelay};
+    // Nothing is fetched before the player has allowed the network; a later yes (on the
+    // privacy screen) lets this showing go on.
+    while (!PrivacyConsent::Granted()) co_await eng::NextFrame{};
 
     const std::string address = ListAddressForThisApp(bannerServerURL);
     if (address.empty()) co_return;

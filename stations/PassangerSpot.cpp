@@ -136,11 +136,19 @@ void PassangerSpot::OnPassangerFinished(Passenger* sender) {
 }
 
 void PassangerSpot::OnDoorsClosed() {
+    SendBack(false);
+}
+
+void PassangerSpot::OnTrainLeft() {
+    SendBack(true);
+}
+
+void PassangerSpot::SendBack(bool everyone) {
     boarding_ = false;
     StopAllCoroutines();  // a start still pending would send passengers to closed doors
     for (std::int32_t i = 0; i < count; ++i) {
         Passenger* p = passangers[std::size_t(i)].passanger.get();
-        if (p && !p->Reached() && !p->HaveTimeToEnter()) p->GoBack();
+        if (p && !p->Reached() && (everyone || !p->HaveTimeToEnter())) p->GoBack();
     }
 }
 

@@ -87,4 +87,9 @@ void Station::DoorsClosed(bool direct) const {
         if (PassangerSpot* spot = ref.get()) spot->OnDoorsClosed();
 }
 
+void Station::TrainLeft(bool direct) const {
+    for (const eng::Ref<PassangerSpot>& ref : GetPassangerSpots(direct))
+        if (PassangerSpot* spot = ref.get()) spot->OnTrainLeft();
+}
+
 }  // namespace metro

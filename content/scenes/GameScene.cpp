@@ -21,7 +21,9 @@
 #include "content/scenes/HoldButton.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/RideReviewUi.h"
+#include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
+#include "content/services/ServicesContent.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
 #include "content/train/PlayerTrain.h"
@@ -45,6 +47,7 @@
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
 #include "rules/game/RideLog.h"
+#include "track/DefaultDataDir.h"
 #include "track/SubwayGenerator.h"
 #include "train/MainTrain.h"
 
@@ -399,7 +402,9 @@ void BuildGameScene(eng::Scene&) {
         m.camera_positions = {&seat, &front_view, &roof_view};
         m.cam = &cam;
         m.some_train = &oncoming;
-        m.URL = "market://details?id=com.studio.metrocab";
+        // RATE US opens the game's own page (data/services.json), on every platform.
+        m.URL = InstalledServices(GameData::Dir().empty() ? DefaultDataDir() : GameData::Dir())
+                    .rateUsURL;
         m.snd_controller = &snd;
         m.brakes_snd = &brakes;
         m.train_snd = &running;
@@ -519,6 +524,7 @@ void BuildGameScene(eng::Scene&) {
         m.multipler = 500.0f / kMapTravel;  // 500 m ahead is the strip's top
         m.offset = 30.0f;
     });
+    BuildStopAid(mc, canvas);
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.
@@ -644,7 +650,10 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Restart", ws, 135, 20, "RESTART", ctl, &MainController::Restart);
     RideButton("Upgrades", ws, -135, -70, "UPGRADES", ctl, &MainController::Upgrades);
     RideButton("Menu", ws, 135, -70, "MENU", ctl, &MainController::Menu);
-    RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs);
+    // Without a page to rate the game on there is no RATE US.
+    RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs)
+        .gameObject()
+        .SetActive(ctl && !ctl->URL.empty());
     AddNewRecordBadge(ws, {0, 190});
 
     eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 460});
@@ -652,6 +661,12 @@ void BuildGameScene(eng::Scene&) {
     eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
+    // Why the ride was lost, under its own text (the rules write it).
+    eng::Text& lose_reason =
+        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, -28}, {680, 52}), "", 22, kText);
+    lose_reason.SetResizeTextForBestFit(true);
+    lose_reason.SetResizeTextMinSize(14);
+    lose_reason.SetResizeTextMaxSize(22);
     RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart)
         .SetFirstOnScreen(true);
     RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);

@@ -13,6 +13,7 @@
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/UiBuild.h"
+#include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
@@ -317,7 +318,7 @@ void BuildMenuScene(eng::Scene&) {
               eng::TextAnchor::LowerRight);
     // The services: the share and privacy buttons at the upper right, the cross-promotion
     // banner at the bottom (shown once a promotion has loaded).
-    const ServicesSettings services = LoadServicesSettings(ServicesDataDir());
+    const ServicesSettings& services = InstalledServices(ServicesDataDir());
     ZRSocialButtons& social = BuildSocialButtons(st, services);
     for (eng::Button* b :
          {social.facebookButton.get(), social.vkButton.get(), social.privacyButton.get()})
@@ -326,6 +327,12 @@ void BuildMenuScene(eng::Scene&) {
             face->SetType(eng::Image::Type::Sliced);
         }
     BuildCrossPromoBanner(st, services);
+    // The privacy button opens the game's own notice; the network question sits over the
+    // menu until the player has answered it.
+    eng::Button* privacy_button = social.privacyButton.get();
+    social.privacyButton = nullptr;
+    const PrivacyScreens privacy =
+        BuildPrivacyScreens(services, LoadPrivacyNotice(ServicesDataDir()), privacy_button);
 
     // --- Mode choice: two large cards.
     Transform& mt = mode.transform();
@@ -608,6 +615,7 @@ void BuildMenuScene(eng::Scene&) {
         m.line_id = 0;
     });
     *menu = &mc;
+    back_buttons.insert(back_buttons.begin(), privacy.noticeClose);
     controller_go.AddComponent<MenuBackKey>(
         [&](MenuBackKey& k) { k.buttons = std::move(back_buttons); });
     free_games.onClick.AddListener([m = Ref<MenuController>(&mc)] {

@@ -1,6 +1,7 @@
 #include "content/services/ServicesContent.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "ride/RideHooks.h"
 #include "services/CrossPromoBanner.h"
+#include "services/PrivacyConsent.h"
 #include "services/PromoListClient.h"
 #include "services/ZRAdsManager.h"
 #include "services/ZRSocialButtons.h"
@@ -73,12 +75,31 @@ ServicesSettings LoadServicesSettings(const std::string& dataDir) {
     return settings;
 }
 
+namespace {
+std::optional<ServicesSettings>& Installed() {
+    static std::optional<ServicesSettings> settings;
+    return settings;
+}
+}  // namespace
+
+const ServicesSettings& InstalledServices(const std::string& dataDir) {
+    if (!Installed()) Installed() = LoadServicesSettings(dataDir);
+    return *Installed();
+}
+
+void ForgetInstalledServices() {
+    Installed().reset();
+}
+
 void InstallServices(const ServicesSettings& settings) {
+    Installed() = settings;
     eng::Application::SetIdentifier(settings.appIdentifier);
+    PrivacyConsent::Apply();
 
     eng::HouseAdNetwork::Settings house;
     house.fetchList = [urlTemplate =
                            settings.bannerServerURL]() -> std::shared_ptr<eng::HttpRequest> {
+        if (!PrivacyConsent::Granted()) return nullptr;
         const std::string address = CrossPromoBanner::ListAddressForThisApp(urlTemplate);
         if (address.empty()) return nullptr;
         return PromoListClient::Fetch(address);

@@ -388,10 +388,14 @@ bool TrackAuthoring::Validate(const TrackTemplates& templates, const std::string
     if (!templates.LoadRails(data_dir, error)) return false;
     std::string path = data_dir + "/lines.json";
     Json json;
+    return TrackStorage::ReadJson(path, json, error) &&
+           CheckCatalogue(templates, json, path, error);
+}
+
+bool TrackAuthoring::CheckCatalogue(const TrackTemplates& templates, const Json& json,
+                                    const std::string& path, DataError& error) {
     SubwayData catalogue;
-    if (!TrackStorage::ReadJson(path, json, error) ||
-        !TrackStorage::FromJson(json, path, templates.Counts(), catalogue, error))
-        return false;
+    if (!TrackStorage::FromJson(json, path, templates.Counts(), catalogue, error)) return false;
     const Json& lines = *json.Find("Lines");
     // Every mission's stations are on line 1.
     const LineInfo& first = catalogue.Lines.front();

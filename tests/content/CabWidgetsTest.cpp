@@ -337,8 +337,8 @@ TEST_F(CabFixture, TutorialRingsTheWidgetsItSpeaksOf) {
         ASSERT_TRUE(CabControls::Press(&panel));
     }
     runtime.Step();
-    EXPECT_TRUE(mc->stop_on_station)
-        << "the last tap starts the ride: its first frame counts the stop at the start";
+    EXPECT_FALSE(mc->pause) << "the last tap starts the ride";
+    EXPECT_TRUE(mc->stop_on_station) << "its first frame counts the stop at the start";
     EXPECT_EQ(lit(), "");
 }
 

@@ -19,53 +19,12 @@
 #include "ride/MainController.h"
 #include "rules/StaticData.h"
 #include "tests/ride/CountingRules.h"
+#include "tests/ride/GameSceneFixture.h"
 
 using namespace metro;
 using content::CabControls;
 using metro::testing::CountingRules;
-
-namespace {
-
-// The real "Game" scene, started on a line as a test ride (from the line's first station),
-// with a referee that counts.
-struct GameSceneFixture : ::testing::Test {
-    eng::Runtime runtime;
-    MainController* mc = nullptr;
-    CountingRules* rules = nullptr;
-    metro::testing::RideReports reports;
-    eng::MemoryPrefsStore* store = nullptr;
-
-    void Load(int line, std::vector<std::pair<std::string, int>> prefs = {}) {
-        content::RegisterScenes();
-        DataError error;
-        if (!content::GameData::Loaded()) {
-            ASSERT_TRUE(content::GameData::Load("", error)) << error.ToString();
-        }
-        auto owned = std::make_unique<eng::MemoryPrefsStore>();
-        store = owned.get();
-        eng::PlayerPrefs::SetStore(std::move(owned));
-        eng::PlayerPrefs::SetInt("first time", 0);  // the tutorial has been seen
-        for (auto& [k, v] : prefs) eng::PlayerPrefs::SetInt(k, v);
-        StaticData::Reset();
-        StaticData::CurrentLine = line;
-        eng::SceneManager::LoadSceneImmediate("Game");
-        mc = eng::GameObject::Find("Ride")->GetComponent<MainController>();
-        mc->test = true;  // the ride's own mechanics, without a mission
-        reports = {};
-        rules = &CountingRules::Install(reports);
-        runtime.Step();
-    }
-    void TearDown() override { StaticData::Reset(); }
-    CabControls& Cab() { return *CabControls::Find(); }
-    int ActiveNodes() const {
-        int n = 0;
-        for (int i = 0; i < mc->subway->childCount(); ++i)
-            n += mc->subway->GetChild(i).gameObject().activeSelf();
-        return n;
-    }
-};
-
-}  // namespace
+using metro::testing::GameSceneFixture;
 
 TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers) {
     Load(2);
@@ -88,12 +47,13 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
         1e-3f)
         << "ind is the index of the waypoint ahead";
     EXPECT_TRUE(mc->stop_on_station) << "the stop counts in the first frame";
-    EXPECT_EQ(reports.stops, std::vector<std::string>{st->name});
+    EXPECT_TRUE(reports.stops.empty()) << "standing where the ride put it earns nothing";
 
     int waiting = 0;
     for (const auto& spot : st->GetPassangerSpots(!mc->revers)) waiting += spot->count;
     EXPECT_EQ(waiting, 5) << "the capacity upgrade's first value";
-    EXPECT_EQ(mc->minmap->station->anchoredPosition().y, 0.0f);
+    EXPECT_NEAR(mc->minmap->station->anchoredPosition().y * mc->minmap->multipler, 0.0f, 0.05f)
+        << "the strip map marks the start station at the train";
     EXPECT_EQ(mc->minmap->label->text(), st->name);
     EXPECT_EQ(ActiveNodes(), 3) << "the node and its two neighbours only";
 

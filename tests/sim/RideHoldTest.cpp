@@ -75,8 +75,12 @@ struct HoldRide {
         cab = content::CabControls::Find();
         CloseAd();  // the one asked for at the start
         if (!first_time && level > 0) TapThroughBriefing();
-        // A mission starts standing at its first station's sign, where the doors open.
-        if (mc && mc->station_now) mc->stop_on_station = true;
+        // A mission that starts at a station stops there at once; the first stop may earn
+        // an achievement, whose popup the player closes.
+        runtime.Steps(2);
+        if (eng::GameObject* popup = Screen("AchievUnlocked"); popup && popup->activeSelf())
+            Tap(*popup->transform().Find("CloseButton"));
+        runtime.Step();
     }
     ~HoldRide() {
         RideHooks::show_interstitial = nullptr;
