@@ -11,6 +11,7 @@
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
 #include "content/audio/UiSoundBoard.h"
+#include "content/scenes/AuthoringOverlay.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
 #include "content/scenes/CabKeys.h"
@@ -288,6 +289,37 @@ void ControlsTable(Transform& screen, Vector2 at) {
 }
 
 }  // namespace
+
+// The authoring view's panel and piece names (shown by AuthoringOverlay while F1 is on),
+// over the cab but under the pause button and the screens.
+static void BuildAuthoringView(MainController& mc, GameObject& canvas_go) {
+    Transform& canvas = canvas_go.transform();
+    eng::RectTransform& view = ui::Stretch("AuthoringView", canvas);
+    eng::RectTransform& box = ui::Box("Panel", view.transform(), {0, 0}, {150, 262}, {440, 150});
+    ui::Fill(box, Color(0.0f, 0.0f, 0.0f, 0.55f)).SetRaycastTarget(false);
+    eng::Text& text =
+        ui::Label(ui::Stretch("Text", box.transform(), {0.03f, 0.04f}, {0.97f, 0.96f}), "", 19,
+                  Color(1.0f, 0.95f, 0.55f, 1.0f), eng::TextAnchor::UpperLeft);
+    text.SetRaycastTarget(false);
+    AuthoringOverlay& overlay = canvas_go.AddComponent<AuthoringOverlay>([&](AuthoringOverlay& o) {
+        o.ride = &mc;
+        o.canvas = canvas_go.GetComponent<eng::Canvas>();
+        o.view = &view.gameObject();
+        o.panel_text = &text;
+    });
+    const char* names[] = {"Behind", "Current", "Ahead"};
+    for (std::size_t i = 0; i < overlay.node_labels.size(); ++i) {
+        eng::RectTransform& r = ui::Box(names[i], view.transform(), {0, 0}, {0, 0}, {320, 34});
+        r.SetPivot({0.5f, 0.0f});
+        eng::Text& label =
+            ui::Label(r, "", 24, i == 1 ? Color(1.0f, 1.0f, 0.3f, 1.0f) : Color::white());
+        label.SetRaycastTarget(false);
+        overlay.node_labels[i] = &label;
+    }
+    if (Transform* pause = canvas.Find("Pause"))
+        view.transform().SetSiblingIndex(pause->GetSiblingIndex());
+    view.gameObject().SetActive(false);
+}
 
 void BuildGameScene(eng::Scene&) {
     // --- The line: templates with their rails, the generator and the line's parent.
@@ -687,6 +719,8 @@ void BuildGameScene(eng::Scene&) {
     AddReviewButton(ws, {0, -250}, review_ref);
     AddReviewButton(ls, {0, -185}, review_ref);
     AddReviewButton(ns, {0, -185}, review_ref);
+
+    BuildAuthoringView(mc, canvas_go);
 
     canvas_go.AddComponent<CabDisplay>([&](CabDisplay& d) {
         d.ride = &mc;
