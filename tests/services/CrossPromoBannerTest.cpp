@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "services/CrossPromoBanner.h"
 #include "services/CrossPromoData.h"
@@ -260,6 +261,12 @@ TEST_F(LiveBannerFixture, CloseButtonHidesTheBannerWithoutOpeningAnything) {
     ASSERT_TRUE(Shown(banner));
     Transform* close = banner.uiBannerImg->transform().Find("CloseButton");
     ASSERT_NE(close, nullptr);
+    // The 3 x 1 picture fills its rectangle, so the button sits on the picture's corner.
+    const Rect picture = RectTransform::Of(banner.uiBannerImg->gameObject()).screenRect();
+    const Rect button = RectTransform::Of(close->gameObject()).screenRect();
+    EXPECT_NEAR(picture.width / picture.height, 3.0f, 0.01f);
+    EXPECT_NEAR(button.xMax(), picture.xMax(), 0.5f);
+    EXPECT_NEAR(button.yMax(), picture.yMax(), 0.5f);
     testsupport::TapOn(close->gameObject());
     runtime.Step();
     EXPECT_FALSE(Shown(banner));
