@@ -164,7 +164,6 @@ void MainController::InitTrain(SubwayNode& start_node) {
     if (Station* st = start_node.GetComponent<Station>()) {
         station_now = st;
         st->InitSpots(!revers, capacity);
-        if (Minimap* map = minmap.get()) map->AddStation(0.0f, st->name);
     } else if (Station* ahead = StationOf(revers ? start_node.prev.get() : start_node.next.get())) {
         ahead->InitSpots(!revers, capacity);
     }
@@ -195,6 +194,7 @@ void MainController::InitTrain(SubwayNode& start_node) {
     }
     t1->SetPosition(nt.TransformPoint(W[std::size_t(ind)]));
     t2->SetPosition(nt.TransformPoint(W[std::size_t(ind + 1)]));
+    t2_index_ = ind + 1;
     standing_at_start_ = !events->mission.distance_before_station && station_now;
     if (standing_at_start_) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
@@ -218,6 +218,7 @@ void MainController::StandAtStopSign(const std::vector<eng::Vector3>& W, const e
         if (eng::Vector3::Dot(s - at, at - before) < 0.0f) {
             --ind;
             t2->SetPosition(at);
+            t2_index_ = ind + 1;
             t1->SetPosition(before);
         }
     }
@@ -444,7 +445,7 @@ void MainController::next_target() {
 void MainController::SelectNextWP() {
     const std::vector<eng::Vector3>& W = WayPoints(*node);
     if (ind + 1 < int(W.size()) - 1)
-        t2->SetPosition(node->transform().TransformPoint(W[std::size_t(ind + 1)]));
+        SetTarget(W, ind + 1);
     else
         LastWPInNode();
     if (TargetBehindHead()) {
@@ -476,7 +477,7 @@ void MainController::LastWPInNode() {
     if (Station* ahead = StationOf(NextNode())) ahead->InitSpots(!revers, Capacity());
     ind = 1;
     const std::vector<eng::Vector3>& W = WayPoints(n);
-    t2->SetPosition(n.transform().TransformPoint(W[std::min<std::size_t>(1, W.size() - 1)]));
+    SetTarget(W, std::min(1, int(W.size()) - 1));
     if (turning && TargetBehindHead()) {
         // An end piece that ends at a buffer stop leaves the head facing the buffer, with
         // the whole way back behind it. The train is turned about on the end piece's other
@@ -700,16 +701,90 @@ void MainController::Mesurers() {
         else if (tacho->value > 1.0f)
             tacho->SetValue(tacho->value - max_speed_delta);
     }
-    Minimap* map = minmap.get();
-    if (!map) return;
-    if (!map->Empty()) {
-        map->OnTrainMove(move_speed * eng::Time::deltaTime());
-    } else if (SubwayNode* ahead = NextNode(); ahead && ahead->type == NodeType::Station) {
-        if (eng::Vector3::Distance(ahead->transform().position(), player->transform().position()) <
-            500.0f)
-            if (const Station* st = ahead->GetComponent<Station>())
-                map->AddStation(500.0f, st->name);
+    if (Minimap* map = minmap.get()) StripMap(*map);
+}
+
+void MainController::SetTarget(const std::vector<eng::Vector3>& W, int index) {
+    t2->SetPosition(node->transform().TransformPoint(W[std::size_t(index)]));
+    t2_index_ = index;
+}
+
+TrackAhead::Head MainController::HeadOnTrack() const {
+    TrackAhead::Head h;
+    h.position = player->transform().position();
+    h.target = t2->position();
+    h.target_index = t2_index_;
+    h.node = node.get();
+    h.next = NextNode();
+    h.prev = PrevNode();
+    h.revers = revers;
+    // Leaving an end piece the train runs the other way.
+    h.next_revers = h.node && h.node->type == NodeType::Finish ? !revers : revers;
+    return h;
+}
+
+bool MainController::DistanceToStopSign(const TrackAhead::Head& head, const Station& st,
+                                        bool st_revers, float& distance) const {
+    const SubwayNode* n = st.GetComponent<SubwayNode>();
+    const eng::GameObject* sign = st.GetStopSign(!st_revers).get();
+    if (!n || !sign) return false;
+    return TrackAhead::ToPoint(head, *n, st_revers, st.NearestToStopWp(!st_revers),
+                               sign->transform().position(), distance);
+}
+
+void MainController::StripMap(Minimap& map) {
+    // The marker stands at the distance along the rails to the stop sign the train will stop
+    // at, from 500 m before it until it has fallen the map's offset behind.
+    constexpr float kReach = 500.0f;
+    const float behind = -map.offset * map.multipler;
+    const TrackAhead::Head head = HeadOnTrack();
+    float d = 0.0f;
+    if (const Station* st = map_station_.get()) {
+        if (DistanceToStopSign(head, *st, map_revers_, d) && d >= behind) {
+            map.ShowDistance(d);
+            return;
+        }
+        map_station_ = nullptr;
+        map.Clear();
     }
+    // The next station to mark: the one the train is in, its sign still ahead, or the one
+    // in the node ahead.
+    struct Candidate {
+        SubwayNode* n;
+        bool revers;
+    };
+    for (Candidate c :
+         {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
+        Station* st = StationOf(c.n);
+        if (!st || !DistanceToStopSign(head, *st, c.revers, d)) continue;
+        if (d < behind || d > kReach) continue;
+        map_station_ = st;
+        map_revers_ = c.revers;
+        map.AddStation(d, st->name);
+        return;
+    }
+}
+
+bool MainController::NextStopSign(float reach, Station*& station, float& distance) const {
+    station = nullptr;
+    if (!node || !player || !t2) return false;
+    const TrackAhead::Head head = HeadOnTrack();
+    struct Candidate {
+        SubwayNode* n;
+        bool revers;
+    };
+    for (Candidate c :
+         {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
+        Station* st = StationOf(c.n);
+        float d = 0.0f;
+        if (!st || !DistanceToStopSign(head, *st, c.revers, d) || d > reach) continue;
+        // The station the train is in counts while it is there, its sign ahead or behind.
+        if (d < 0.0f && c.n != node.get()) continue;
+        station = st;
+        distance = d;
+        return true;
+    }
+    return false;
 }
 
 void MainController::CameraUpdate() {

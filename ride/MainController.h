@@ -22,6 +22,7 @@
 #include "ride/RideTutor.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
+#include "ride/TrackAhead.h"
 #include "stations/Passenger.h"
 #include "stations/Station.h"
 #include "track/SubwayGenerator.h"
@@ -180,6 +181,11 @@ public:
     // Brake squeal and running noise.
     void Sounds();
 
+    // The stop sign the train will stop at next: of the station it is in, or of the one in
+    // the node ahead, within `reach` metres along the rails, with the distance along the
+    // rails to it (negative once the head has passed it). The strip map's measure.
+    bool NextStopSign(float reach, Station*& station, float& distance) const;
+
 private:
     // The screen-sleep setting before the ride asked for the screen to stay on, given back
     // when the ride ends.
@@ -216,6 +222,18 @@ private:
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
+
+    // The index of t2's waypoint in the current node's waypoints for the travel direction.
+    int t2_index_ = 0;
+    void SetTarget(const std::vector<eng::Vector3>& W, int index);
+    TrackAhead::Head HeadOnTrack() const;
+    // Along the rails to the stop sign of `st` for the direction `st_revers`.
+    bool DistanceToStopSign(const TrackAhead::Head& head, const Station& st, bool st_revers,
+                            float& distance) const;
+    // The strip map follows the stop sign of the station marked, or marks the next one.
+    void StripMap(Minimap& map);
+    eng::Ref<Station> map_station_;
+    bool map_revers_ = false;
 
     // The doors button asked the doors to close: the closing sound's routine, which closes
     // them when it ends. Empty when no closing is waiting.

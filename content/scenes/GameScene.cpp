@@ -11,6 +11,7 @@
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
 #include "content/audio/UiSoundBoard.h"
+#include "content/scenes/AuthoringOverlay.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
 #include "content/scenes/CabKeys.h"
@@ -286,6 +287,37 @@ void ControlsTable(Transform& screen, Vector2 at) {
 }
 
 }  // namespace
+
+// The authoring view's panel and piece names (shown by AuthoringOverlay while F1 is on),
+// over the cab but under the pause button and the screens.
+static void BuildAuthoringView(MainController& mc, GameObject& canvas_go) {
+    Transform& canvas = canvas_go.transform();
+    eng::RectTransform& view = ui::Stretch("AuthoringView", canvas);
+    eng::RectTransform& box = ui::Box("Panel", view.transform(), {0, 0}, {150, 262}, {440, 150});
+    ui::Fill(box, Color(0.0f, 0.0f, 0.0f, 0.55f)).SetRaycastTarget(false);
+    eng::Text& text =
+        ui::Label(ui::Stretch("Text", box.transform(), {0.03f, 0.04f}, {0.97f, 0.96f}), "", 19,
+                  Color(1.0f, 0.95f, 0.55f, 1.0f), eng::TextAnchor::UpperLeft);
+    text.SetRaycastTarget(false);
+    AuthoringOverlay& overlay = canvas_go.AddComponent<AuthoringOverlay>([&](AuthoringOverlay& o) {
+        o.ride = &mc;
+        o.canvas = canvas_go.GetComponent<eng::Canvas>();
+        o.view = &view.gameObject();
+        o.panel_text = &text;
+    });
+    const char* names[] = {"Behind", "Current", "Ahead"};
+    for (std::size_t i = 0; i < overlay.node_labels.size(); ++i) {
+        eng::RectTransform& r = ui::Box(names[i], view.transform(), {0, 0}, {0, 0}, {320, 34});
+        r.SetPivot({0.5f, 0.0f});
+        eng::Text& label =
+            ui::Label(r, "", 24, i == 1 ? Color(1.0f, 1.0f, 0.3f, 1.0f) : Color::white());
+        label.SetRaycastTarget(false);
+        overlay.node_labels[i] = &label;
+    }
+    if (Transform* pause = canvas.Find("Pause"))
+        view.transform().SetSiblingIndex(pause->GetSiblingIndex());
+    view.gameObject().SetActive(false);
+}
 
 void BuildGameScene(eng::Scene&) {
     // --- The line: templates with their rails, the generator and the line's parent.
@@ -657,6 +689,12 @@ void BuildGameScene(eng::Scene&) {
     eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
+    // Why the ride was lost, under its own text (the rules write it).
+    eng::Text& lose_reason =
+        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, -28}, {680, 52}), "", 22, kText);
+    lose_reason.SetResizeTextForBestFit(true);
+    lose_reason.SetResizeTextMinSize(14);
+    lose_reason.SetResizeTextMaxSize(22);
     RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart)
         .SetFirstOnScreen(true);
     RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
@@ -669,6 +707,8 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Upgrades", ns, -135, -95, "UPGRADES", ctl, &MainController::Upgrades)
         .SetFirstOnScreen(true);
     RideButton("Menu", ns, 135, -95, "MENU", ctl, &MainController::Menu);
+
+    BuildAuthoringView(mc, canvas_go);
 
     canvas_go.AddComponent<CabDisplay>([&](CabDisplay& d) {
         d.ride = &mc;

@@ -52,7 +52,8 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
     int waiting = 0;
     for (const auto& spot : st->GetPassangerSpots(!mc->revers)) waiting += spot->count;
     EXPECT_EQ(waiting, 5) << "the capacity upgrade's first value";
-    EXPECT_EQ(mc->minmap->station->anchoredPosition().y, 0.0f);
+    EXPECT_NEAR(mc->minmap->station->anchoredPosition().y * mc->minmap->multipler, 0.0f, 0.05f)
+        << "the strip map marks the start station at the train";
     EXPECT_EQ(mc->minmap->label->text(), st->name);
     EXPECT_EQ(ActiveNodes(), 3) << "the node and its two neighbours only";
 
