@@ -21,7 +21,7 @@ struct Cached {
 };
 struct Failed {
     std::string url;
-    double until = 0.0;
+    double at = 0.0;  // real time of the failure
 };
 struct PictureState {
     RemotePicture::Limits limits;
@@ -42,8 +42,10 @@ double Now() {
 
 void RememberFailure(const std::string& url) {
     PictureState& s = State();
-    std::erase_if(s.failures, [&](const Failed& f) { return f.url == url || f.until <= Now(); });
-    s.failures.push_back({url, Now() + s.limits.failureHoldoff});
+    std::erase_if(s.failures, [&](const Failed& f) {
+        return f.url == url || Now() - f.at >= s.limits.failureHoldoff;
+    });
+    s.failures.push_back({url, Now()});
 }
 
 void Cache(const std::string& url, const std::shared_ptr<Texture2D>& texture) {
@@ -141,7 +143,9 @@ std::shared_ptr<RemotePicture> RemotePicture::Fetch(const std::string& url) {
             running && running->url_ == url && running->stage_ != Stage::Done)
             return running;
     for (const Failed& f : s.failures) {
-        if (f.url == url && Now() < f.until && Now() >= f.until - s.limits.failureHoldoff) {
+        // (A clock that went back, as when a new runtime starts, ends the hold.)
+        const double age = Now() - f.at;
+        if (f.url == url && age >= 0.0 && age < s.limits.failureHoldoff) {
             picture->stage_ = Stage::Done;
             picture->error_ = "it failed a moment ago; not fetched again yet";
             return picture;
