@@ -63,6 +63,8 @@ public:
     std::string description() const;
 
 private:
+    void PaceOffscreenFrame();
+
     GlTextureCache textures_;
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
@@ -74,6 +76,7 @@ private:
     PassTimes passTimes_;
     bool authoringView_ = false;
     std::int64_t frames_ = 0;
+    GLsync frameDone_ = nullptr;  // the last offscreen frame's fence
 };
 
 }  // namespace eng::gl
