@@ -91,7 +91,9 @@ TEST(LossReason, TheLossScreenSaysWhy) {
         EXPECT_EQ(run.outcome.result, "lose") << c.name;
         EXPECT_EQ(lose_text, c.lose_text) << c.name;
         EXPECT_EQ(reason, c.reason) << c.name;
-        if (*c.timer) EXPECT_EQ(timer, c.timer) << c.name;
+        if (*c.timer) {
+            EXPECT_EQ(timer, c.timer) << c.name;
+        }
     }
 }
 

@@ -16,6 +16,7 @@ constexpr int kPurgeEveryFrames = 300;
 GlRenderer::GlRenderer() : scene_(textures_), ui_(textures_) {}
 GlRenderer::~GlRenderer() {
     if (frameDone_ && Loaded()) glDeleteSync(frameDone_);
+    DebugDraw::SetShown(false);  // no picture shows the lines any more
 }
 
 void GlRenderer::PaceOffscreenFrame() {
