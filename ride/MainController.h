@@ -230,6 +230,10 @@ private:
     // Along the rails to the stop sign of `st` for the direction `st_revers`.
     bool DistanceToStopSign(const TrackAhead::Head& head, const Station& st, bool st_revers,
                             float& distance) const;
+    // The first of the station the train is in and the one in the node ahead whose stop
+    // sign lies from `behind` to `reach` metres ahead along the rails.
+    bool StopSignWithin(const TrackAhead::Head& head, float behind, float reach, Station*& station,
+                        bool& st_revers, float& distance) const;
     // The strip map follows the stop sign of the station marked, or marks the next one.
     void StripMap(Minimap& map);
     eng::Ref<Station> map_station_;
