@@ -391,6 +391,8 @@ void MainController::ChangeDirection(SwitchButton* sender) {
     if (std::fabs(move_speed) < kStandingSpeed) {
         move_back = !move_back;
         if (sender) sender->Switch();
+    } else {
+        OnRefused.Invoke(CabRefusal::DirectionWhileMoving);
     }
 }
 
@@ -620,7 +622,10 @@ void MainController::OpenDoors(ToggleButton* sender) {
     if (!sender) return;
     MainTrain& train = *player;
     if ((station_now && stop_on_station) || sender->IsOn()) {
-        if (train.DoorsIsAnimating()) return;
+        if (train.DoorsIsAnimating()) {
+            OnRefused.Invoke(CabRefusal::DoorsMoving);
+            return;
+        }
         sender->SetIsOn(!sender->IsOn());
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
@@ -640,6 +645,7 @@ void MainController::OpenDoors(ToggleButton* sender) {
         sender->SetIsOn(false);
         train.CloseDoors(true);
         train.CloseDoors(false);
+        OnRefused.Invoke(station_now ? CabRefusal::DoorsNotStopped : CabRefusal::DoorsInTunnel);
     }
 }
 

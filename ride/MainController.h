@@ -9,6 +9,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Light.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "ride/CabRefusal.h"
 #include "ride/Mesurer.h"
 #include "ride/Minimap.h"
 #include "ride/RideRules.h"
@@ -93,6 +95,9 @@ public:
     eng::Ref<SoundController> snd_controller;
     eng::Ref<eng::AudioSource> brakes_snd;
     eng::Ref<eng::AudioSource> train_snd;
+
+    // A cab control was pressed and the ride did not act on it.
+    eng::Event<CabRefusal> OnRefused;
 
     // Ride state.
     float target_speed = 0.0f;
