@@ -22,6 +22,7 @@
 #include "content/scenes/HoldButton.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/CabHintUi.h"
+#include "content/scenes/RideReviewUi.h"
 #include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
 #include "content/services/ServicesContent.h"
@@ -47,6 +48,7 @@
 #include "ride/RideTutor.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
+#include "rules/game/RideLog.h"
 #include "track/DefaultDataDir.h"
 #include "track/SubwayGenerator.h"
 #include "train/MainTrain.h"
@@ -394,6 +396,7 @@ void BuildGameScene(eng::Scene&) {
 
     // --- The ride controller, its markers and camera.
     GameObject& ride = GameObject::Create("Ride");
+    ride.AddComponent<RideLog>();  // the ride's report, for the review after it
     Transform& t1 = Marker("T1", nullptr, {});
     Transform& t2 = Marker("T2", nullptr, {});
     // The tunnel fades into the dark ahead: fog of the sky's colour ends just short of the
@@ -650,7 +653,7 @@ void BuildGameScene(eng::Scene&) {
     // Pause and the screens that end a ride; the pause button sits under them.
     eng::Button& pause =
         CabButton("Pause", canvas, {1, 1}, {-46, -12}, {72, 72}, CabSprites::PauseIcon(), "");
-    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 480});
+    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 560});
     Ref<GameObject> pause_ref(&pause_screen.gameObject());
     // The player may pause whenever the button can be reached, the introduction and a popup
     // included (both hold the ride already); a result screen or an ad covers it.
@@ -670,7 +673,7 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Menu", ps, -290, -120, "MENU", ctl, &MainController::Menu);
     ControlsTable(ps, {-50, 110});
 
-    eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!");
+    eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!", {720, 640});
     Transform& ws = win_screen.transform();
     ui::Label(ui::Box("RewardCaption", ws, {0.5f, 0.5f}, {-80, 110}, {200, 50}), "REWARD", 32,
               kText);
@@ -685,8 +688,9 @@ void BuildGameScene(eng::Scene&) {
     RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs)
         .gameObject()
         .SetActive(ctl && !ctl->URL.empty());
+    AddNewRecordBadge(ws, {0, 190});
 
-    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 370});
+    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 460});
     Transform& ls = lose_screen.transform();
     eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
@@ -702,13 +706,21 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
 
     eng::RectTransform& new_line_screen =
-        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 370});
+        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 460});
     Transform& ns = new_line_screen.transform();
     ui::Label(ui::Box("Text", ns, {0.5f, 0.5f}, {0, 25}, {700, 80}),
               "YOU DROVE THE WHOLE LINE.\nTHE NEXT ONE IS YOURS.", 28, kText);
     RideButton("Upgrades", ns, -135, -95, "UPGRADES", ctl, &MainController::Upgrades)
         .SetFirstOnScreen(true);
     RideButton("Menu", ns, 135, -95, "MENU", ctl, &MainController::Menu);
+
+    // The review of the ride, from every screen that ends or holds it.
+    RideReviewScreen& review = BuildRideReview(canvas);
+    const Ref<RideReviewScreen> review_ref(&review);
+    AddReviewButton(ps, {-290, -210}, review_ref);
+    AddReviewButton(ws, {0, -250}, review_ref);
+    AddReviewButton(ls, {0, -185}, review_ref);
+    AddReviewButton(ns, {0, -185}, review_ref);
 
     BuildAuthoringView(mc, canvas_go);
 
@@ -738,6 +750,7 @@ void BuildGameScene(eng::Scene&) {
     mc.lose_screen = &lose_screen.gameObject();
     mc.new_line_screen = &new_line_screen.gameObject();
     mc.hold_screens.push_back(&pause_screen.gameObject());
+    mc.hold_screens.push_back(&review.gameObject());
     mc.win_reward = &win_reward;
     mc.lose_text = &lose_text;
 
