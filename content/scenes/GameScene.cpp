@@ -21,6 +21,7 @@
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
 #include "content/scenes/RideControls.h"
+#include "content/scenes/CabHintUi.h"
 #include "content/scenes/RideReviewUi.h"
 #include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
@@ -557,6 +558,7 @@ void BuildGameScene(eng::Scene&) {
         m.offset = 30.0f;
     });
     BuildStopAid(mc, canvas);
+    BuildCabHint(mc, canvas);
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.
