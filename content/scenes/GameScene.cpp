@@ -22,6 +22,7 @@
 #include "content/scenes/HoldButton.h"
 #include "content/scenes/LeverSides.h"
 #include "content/scenes/RideControls.h"
+#include "content/scenes/CabHintUi.h"
 #include "content/scenes/RideReviewUi.h"
 #include "content/scenes/SettingsUi.h"
 #include "content/scenes/StopAidUi.h"
@@ -559,6 +560,7 @@ void BuildGameScene(eng::Scene&) {
         m.offset = 30.0f;
     });
     BuildStopAid(mc, canvas);
+    BuildCabHint(mc, canvas);
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.
