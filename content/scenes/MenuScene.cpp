@@ -1,4 +1,6 @@
 #include "content/scenes/MenuScene.h"
+#include "content/scenes/RideReviewUi.h"
+#include "content/scenes/SettingsUi.h"
 
 #include <algorithm>
 #include <memory>
@@ -334,6 +336,13 @@ void BuildMenuScene(eng::Scene&) {
     social.privacyButton = nullptr;
     const PrivacyScreens privacy =
         BuildPrivacyScreens(services, LoadPrivacyNotice(ServicesDataDir()), privacy_button);
+    // Settings from the title panel; after erasing the progress the menu starts afresh.
+    SettingsScreen& settings = BuildSettingsScreen(canvas, true, [] {
+        MenuController::first_time_in_menu = true;  // back to the title panel
+        eng::SceneManager::LoadScene("Menu");
+    });
+    AddSettingsButton(st, {0, 1}, {24, -104}, {250, 60}, &settings);
+    AddFpsCounter(canvas);
 
     // --- Mode choice: two large cards.
     Transform& mt = mode.transform();
@@ -413,6 +422,7 @@ void BuildMenuScene(eng::Scene&) {
             g.label = &goal;
             g.level = i + 1;
         });
+        AddTileStars(bt, i + 1);  // the mission's best: its own child, beside the goal
         LevelButton& lb = b.gameObject().AddComponent<LevelButton>([&](LevelButton& l) {
             l.button = &b;
             l.block_image = &lock;
