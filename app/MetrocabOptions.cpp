@@ -32,9 +32,12 @@ const char* MetrocabUsage() {
            "                        --pref gold=100 --pref \"first time=0\" skips the "
            "introduction\n"
            "  --authoring           start in the authoring view (debug lines; F1 toggles)\n"
-           "  --open privacy|consent\n"
-           "                        open the privacy notice or the network question over the\n"
-           "                        menu at the start\n"
+           "  --replay FILE         watch a recorded ride (from metrocab-sim --record) in the\n"
+           "                        cab view, at the size it was recorded\n"
+           "  --review              open the ride review once the ride ends\n"
+           "  --open privacy|consent|missions|settings\n"
+           "                        open the privacy notice, the network question, the mission\n"
+           "                        tiles or the settings in the menu at the start\n"
            "  --list-scenes         print the scenes this build has and exit\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
@@ -54,6 +57,7 @@ void NonEmpty(CommandLine& cl, std::string_view option, const char* what, std::s
 
 std::string MetrocabOptions::StartScene() const {
     if (!scene.empty()) return scene;
+    if (!replayFile.empty()) return "Game";
     return level > 0 || line > 0 ? "Game" : "Menu";
 }
 
@@ -105,13 +109,20 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             o.authoring = true;
         } else if (a == "--open") {
             if (auto v = cl.Value(a)) {
-                if (*v == "privacy" || *v == "consent")
+                if (*v == "privacy" || *v == "consent" || *v == "missions" || *v == "settings")
                     o.open = *v;
                 else
-                    cl.Fail("option --open expects 'privacy' or 'consent', got '" + *v + "'");
+                    cl.Fail(
+                        "option --open expects 'privacy', 'consent', 'missions' or "
+                        "'settings', got '" +
+                        *v + "'");
             }
         } else if (a == "--list-scenes") {
             o.listScenes = true;
+        } else if (a == "--replay") {
+            NonEmpty(cl, a, "a recorded ride", o.replayFile);
+        } else if (a == "--review") {
+            o.review = true;
         } else if (a == "--check-not-blank") {
             if (auto v = cl.Value(a)) o.checkNotBlank = *v;
         } else {
@@ -119,7 +130,12 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
         }
     }
     if (cl.ok()) {
-        if (o.level > 0 && o.line > 0) {
+        if (!o.replayFile.empty() &&
+            (o.level > 0 || o.line > 0 || !o.scene.empty() || !o.prefs.empty())) {
+            cl.Fail(
+                "--replay brings its own ride and saved values; leave out --level, --line, "
+                "--scene and --pref");
+        } else if (o.level > 0 && o.line > 0) {
             cl.Fail("choose one of --level and --line");
         } else if ((o.level > 0 || o.line > 0) && !o.scene.empty() && o.scene != "Game") {
             cl.Fail(std::string(o.level > 0 ? "--level" : "--line") +

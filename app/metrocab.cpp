@@ -2,8 +2,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +9,13 @@
 #include "app/DesktopSession.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
+#include "app/ReplayPlayback.h"
 #include "app/Version.h"
 #include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsUi.h"
 #include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
 #include "content/stations/StartViewpoint.h"
@@ -26,6 +26,7 @@
 #include "engine/backends/stb/StbImageDecoder.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FilePrefsStore.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Texture2D.h"
@@ -46,6 +47,8 @@ void RegisterScenes() {
     metro::RegisterRenderCheckScene();
 }
 
+constexpr std::size_t kMaxPictureBytes = 256 << 20;
+
 // The ride's keyboard and gamepad controls, as the pause screen lists them.
 void PrintControls() {
     std::printf("\nIn a ride:\n  %-18s %-10s %s\n", "control", "keys", "gamepad");
@@ -62,13 +65,12 @@ void PrintControls() {
 // Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
 // cannot be read.
 int CheckNotBlank(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "metrocab: can't read '%s'\n", path.c_str());
+    std::string text, problem;
+    if (!eng::ReadFileText(path, kMaxPictureBytes, text, problem)) {
+        std::fprintf(stderr, "metrocab: can't read '%s': %s\n", path.c_str(), problem.c_str());
         return 3;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     eng::StbImageDecoder decoder;
     eng::ImageDecoder::Image image;
     std::string error;
@@ -94,20 +96,36 @@ int CheckNotBlank(const std::string& path) {
 
 // Progress in a file, downloads through libcurl, URLs through xdg-open, pictures by stb.
 void InstallDesktopPlatform(const metro::MetrocabOptions& o) {
-    eng::PlayerPrefs::SetStore(o.saveDir.empty()
-                                   ? std::make_unique<eng::FilePrefsStore>()
-                                   : std::make_unique<eng::FilePrefsStore>(o.saveDir));
+    if (o.replayFile.empty())  // a replay keeps its saved values in memory
+        eng::PlayerPrefs::SetStore(o.saveDir.empty()
+                                       ? std::make_unique<eng::FilePrefsStore>()
+                                       : std::make_unique<eng::FilePrefsStore>(o.saveDir));
     eng::Http::SetBackend(std::make_unique<eng::CurlHttpBackend>());
     eng::Application::SetUrlOpener(std::make_unique<eng::SpawnUrlOpener>());
     eng::Texture2D::SetDecoder(std::make_unique<eng::StbImageDecoder>());
 }
 
-int Run(const metro::MetrocabOptions& o) {
+int Run(metro::MetrocabOptions o) {
     const std::string scene = o.StartScene();
     if (!eng::SceneManager::IsRegistered(scene)) {
         std::fprintf(stderr, "metrocab: scene '%s' is not available in this build\n",
                      scene.c_str());
         return 3;
+    }
+    metro::ReplayPlayback playback;
+    if (!o.replayFile.empty()) {
+        std::string replayError;
+        if (!playback.Load(o.replayFile, o.dataDir.empty() ? metro::DefaultDataDir() : o.dataDir,
+                           replayError)) {
+            std::fprintf(stderr, "metrocab: %s\n", replayError.c_str());
+            return 3;
+        }
+        // The pointer's places belong to the screen it was recorded on; keys fit any.
+        if (playback.replay().UsesPointer()) {
+            o.width = playback.replay().screenWidth;
+            o.height = playback.replay().screenHeight;
+        }
+        playback.PrepareGame();
     }
     InstallDesktopPlatform(o);
     for (const auto& [key, value] : o.prefs) eng::PlayerPrefs::SetInt(key, value);
@@ -135,7 +153,9 @@ int Run(const metro::MetrocabOptions& o) {
                 lines, o.line);
             return 2;
         }
-        metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
+        // A replay shows the ride alone: no ads break into it.
+        if (o.replayFile.empty())
+            metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
     }
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
@@ -152,8 +172,14 @@ int Run(const metro::MetrocabOptions& o) {
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
+    if (!o.replayFile.empty()) playback.Start();
+    std::unique_ptr<metro::ReviewWhenRideEnds> review;
+    if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
-    if (!o.open.empty()) metro::content::OpenPrivacyScreen(o.open == "consent");
+    if (o.open == "privacy" || o.open == "consent")
+        metro::content::OpenPrivacyScreen(o.open == "consent");
+    else if (!o.open.empty())
+        metro::content::OpenMenuScreen(o.open);
     if (o.view != metro::MetrocabOptions::kRideView) {
         const int viewpoints = metro::content::StartViewpoint::ViewpointCount();
         if (viewpoints == 0) {

@@ -391,6 +391,8 @@ void MainController::ChangeDirection(SwitchButton* sender) {
     if (std::fabs(move_speed) < kStandingSpeed) {
         move_back = !move_back;
         if (sender) sender->Switch();
+    } else {
+        OnRefused.Invoke(CabRefusal::DirectionWhileMoving);
     }
 }
 
@@ -443,21 +445,35 @@ void MainController::next_target() {
 }
 
 void MainController::SelectNextWP() {
-    const std::vector<eng::Vector3>& W = WayPoints(*node);
-    if (ind + 1 < int(W.size()) - 1)
-        SetTarget(W, ind + 1);
-    else
-        LastWPInNode();
-    if (TargetBehindHead()) {
+    // Waypoints already behind the head are passed over. Each one passed over also counts
+    // once more when the choice is settled (the train turns towards the target and moves
+    // on one waypoint per pass), as the ride has always done. The bound keeps a line whose
+    // targets all read as behind (coordinates too large for a float to tell apart) from
+    // searching for ever.
+    int passes = 1;
+    for (;;) {
+        const std::vector<eng::Vector3>& W = WayPoints(*node);
+        if (ind + 1 < int(W.size()) - 1)
+            SetTarget(W, ind + 1);
+        else
+            LastWPInNode();
+        if (!TargetBehindHead()) break;
+        if (passes == kMaxWaypointsPassedOver) {
+            eng::Log::Warning("The train found no waypoint ahead of it on '" +
+                              node->gameObject().name() + "'");
+            break;
+        }
         ++ind;
-        SelectNextWP();
+        ++passes;
     }
     t2->SetRotation(eng::Quaternion::LookRotation(t2->position() - t1->position()));
     eng::Transform& head = player->transform();
-    head.SetRotation(
-        eng::Quaternion::Slerp(head.rotation(), t2->rotation(),
-                               std::min(1.0f, eng::Time::deltaTime() * calculated_rotate_speed)));
-    ++ind;
+    for (int k = 0; k < passes; ++k) {
+        head.SetRotation(eng::Quaternion::Slerp(
+            head.rotation(), t2->rotation(),
+            std::min(1.0f, eng::Time::deltaTime() * calculated_rotate_speed)));
+        ++ind;
+    }
 }
 
 void MainController::LastWPInNode() {
@@ -620,7 +636,10 @@ void MainController::OpenDoors(ToggleButton* sender) {
     if (!sender) return;
     MainTrain& train = *player;
     if ((station_now && stop_on_station) || sender->IsOn()) {
-        if (train.DoorsIsAnimating()) return;
+        if (train.DoorsIsAnimating()) {
+            OnRefused.Invoke(CabRefusal::DoorsMoving);
+            return;
+        }
         sender->SetIsOn(!sender->IsOn());
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
@@ -640,6 +659,7 @@ void MainController::OpenDoors(ToggleButton* sender) {
         sender->SetIsOn(false);
         train.CloseDoors(true);
         train.CloseDoors(false);
+        OnRefused.Invoke(station_now ? CabRefusal::DoorsNotStopped : CabRefusal::DoorsInTunnel);
     }
 }
 
@@ -749,6 +769,15 @@ void MainController::StripMap(Minimap& map) {
     }
     // The next station to mark: the one the train is in, its sign still ahead, or the one
     // in the node ahead.
+    Station* st = nullptr;
+    if (StopSignWithin(head, behind, kReach, st, map_revers_, d)) {
+        map_station_ = st;
+        map.AddStation(d, st->name);
+    }
+}
+
+bool MainController::StopSignWithin(const TrackAhead::Head& head, float behind, float reach,
+                                    Station*& station, bool& st_revers, float& distance) const {
     struct Candidate {
         SubwayNode* n;
         bool revers;
@@ -756,13 +785,23 @@ void MainController::StripMap(Minimap& map) {
     for (Candidate c :
          {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
         Station* st = StationOf(c.n);
+        float d = 0.0f;
         if (!st || !DistanceToStopSign(head, *st, c.revers, d)) continue;
-        if (d < behind || d > kReach) continue;
-        map_station_ = st;
-        map_revers_ = c.revers;
-        map.AddStation(d, st->name);
-        return;
+        if (d < behind || d > reach) continue;
+        station = st;
+        st_revers = c.revers;
+        distance = d;
+        return true;
     }
+    return false;
+}
+
+bool MainController::NextStopSign(float reach, Station*& station, float& distance) const {
+    station = nullptr;
+    if (!node || !player || !t2) return false;
+    bool st_revers = false;
+    return StopSignWithin(HeadOnTrack(), -std::numeric_limits<float>::infinity(), reach, station,
+                          st_revers, distance);
 }
 
 void MainController::CameraUpdate() {

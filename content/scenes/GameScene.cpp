@@ -14,13 +14,18 @@
 #include "content/scenes/AuthoringOverlay.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
+#include "content/scenes/CabHintUi.h"
 #include "content/scenes/CabKeys.h"
 #include "content/scenes/CabSprites.h"
 #include "content/scenes/CanvasExpand.h"
+#include "content/scenes/DashboardFade.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
+#include "content/scenes/LeverSides.h"
 #include "content/scenes/RideControls.h"
+#include "content/scenes/RideReviewUi.h"
+#include "content/scenes/SettingsUi.h"
 #include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
 #include "content/services/ServicesContent.h"
@@ -46,6 +51,7 @@
 #include "ride/RideTutor.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
+#include "rules/game/RideLog.h"
 #include "track/DefaultDataDir.h"
 #include "track/SubwayGenerator.h"
 #include "train/MainTrain.h"
@@ -393,6 +399,7 @@ void BuildGameScene(eng::Scene&) {
 
     // --- The ride controller, its markers and camera.
     GameObject& ride = GameObject::Create("Ride");
+    ride.AddComponent<RideLog>();  // the ride's report, for the review after it
     Transform& t1 = Marker("T1", nullptr, {});
     Transform& t2 = Marker("T2", nullptr, {});
     // The tunnel fades into the dark ahead: fog of the sky's colour ends just short of the
@@ -554,6 +561,16 @@ void BuildGameScene(eng::Scene&) {
         m.offset = 30.0f;
     });
     BuildStopAid(mc, canvas);
+    BuildCabHint(mc, canvas);
+    // The instruments step back while the camera is off the driver's seat.
+    canvas_go.AddComponent<DashboardFade>([&](DashboardFade& f) {
+        f.ride = &mc;
+        for (const char* name :
+             {"Speedometer", "Tachometer", "LineMap", "StopStrip", "StopDistance"})
+            if (Transform* t = canvas.Find(name))
+                f.groups.emplace_back(&t->gameObject().AddComponent<eng::CanvasGroup>(
+                    [](eng::CanvasGroup& g) { g.SetBlocksRaycasts(false); }));
+    });
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.
@@ -574,6 +591,11 @@ void BuildGameScene(eng::Scene&) {
         lever_caption("SpeedCaption", {0, 0}, 16, "SPEED", Color(0.4f, 0.95f, 0.5f, 1));
     eng::Text& brake_lever_figures =
         lever_caption("BrakeCaption", {1, 0}, -16, "BRAKE", Color(1.0f, 0.45f, 0.35f, 1));
+    canvas_go.AddComponent<LeverSides>([&](LeverSides& sides) {
+        for (const char* piece : {"SpeedLever", "BrakeLever", "SpeedCaption", "BrakeCaption"})
+            if (Transform* t = canvas.Find(piece))
+                sides.pieces.emplace_back(t->gameObject().GetComponent<eng::RectTransform>());
+    });
     speed_lever.onValueChanged.AddListener([ctl, s = Ref<eng::Slider>(&speed_lever)](float) {
         if (ctl) ctl->ChangeSpeed(s.get());
     });
@@ -648,7 +670,7 @@ void BuildGameScene(eng::Scene&) {
     // Pause and the screens that end a ride; the pause button sits under them.
     eng::Button& pause =
         CabButton("Pause", canvas, {1, 1}, {-46, -12}, {72, 72}, CabSprites::PauseIcon(), "");
-    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 480});
+    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 560});
     Ref<GameObject> pause_ref(&pause_screen.gameObject());
     // The player may pause whenever the button can be reached, the introduction and a popup
     // included (both hold the ride already); a result screen or an ad covers it.
@@ -668,7 +690,7 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Menu", ps, -290, -120, "MENU", ctl, &MainController::Menu);
     ControlsTable(ps, {-50, 110});
 
-    eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!");
+    eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!", {720, 640});
     Transform& ws = win_screen.transform();
     ui::Label(ui::Box("RewardCaption", ws, {0.5f, 0.5f}, {-80, 110}, {200, 50}), "REWARD", 32,
               kText);
@@ -683,8 +705,9 @@ void BuildGameScene(eng::Scene&) {
     RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs)
         .gameObject()
         .SetActive(ctl && !ctl->URL.empty());
+    AddNewRecordBadge(ws, {0, 190});
 
-    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 370});
+    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 460});
     Transform& ls = lose_screen.transform();
     eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
@@ -700,13 +723,24 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
 
     eng::RectTransform& new_line_screen =
-        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 370});
+        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 460});
     Transform& ns = new_line_screen.transform();
     ui::Label(ui::Box("Text", ns, {0.5f, 0.5f}, {0, 25}, {700, 80}),
               "YOU DROVE THE WHOLE LINE.\nTHE NEXT ONE IS YOURS.", 28, kText);
     RideButton("Upgrades", ns, -135, -95, "UPGRADES", ctl, &MainController::Upgrades)
         .SetFirstOnScreen(true);
     RideButton("Menu", ns, 135, -95, "MENU", ctl, &MainController::Menu);
+
+    // The review of the ride, from every screen that ends or holds it.
+    RideReviewScreen& review = BuildRideReview(canvas);
+    const Ref<RideReviewScreen> review_ref(&review);
+    AddReviewButton(ps, {-290, -210}, review_ref);
+    SettingsScreen& settings = BuildSettingsScreen(canvas, false);
+    AddSettingsButton(ps, {0.5f, 0.5f}, {290, -210}, {250, 70}, &settings);
+    AddFpsCounter(canvas);
+    AddReviewButton(ws, {0, -250}, review_ref);
+    AddReviewButton(ls, {0, -185}, review_ref);
+    AddReviewButton(ns, {0, -185}, review_ref);
 
     BuildAuthoringView(mc, canvas_go);
 
@@ -736,6 +770,8 @@ void BuildGameScene(eng::Scene&) {
     mc.lose_screen = &lose_screen.gameObject();
     mc.new_line_screen = &new_line_screen.gameObject();
     mc.hold_screens.push_back(&pause_screen.gameObject());
+    mc.hold_screens.push_back(&review.gameObject());
+    mc.hold_screens.push_back(&settings.gameObject());
     mc.win_reward = &win_reward;
     mc.lose_text = &lose_text;
 

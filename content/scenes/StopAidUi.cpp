@@ -33,13 +33,14 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     readout.SetFontStyle(eng::FontStyle::Bold);
     readout.SetRaycastTarget(false);
 
-    // The verdict of a train standing outside the zone, over the middle of the view.
+    // The verdict of a train standing outside the zone, over the middle of the view and clear
+    // of the strips.
     eng::RectTransform& verdict_box =
-        ui::Box("StopVerdict", canvas, {0.5f, 0.5f}, {0, 150}, {660, 66});
+        ui::Box("StopVerdict", canvas, {0.5f, 0.5f}, {-90, 150}, {560, 62});
     ui::Sliced(ui::Fill(verdict_box, Color(0.1f, 0.1f, 0.12f, 0.88f)), CabSprites::TintPlate(),
                Color(0.1f, 0.1f, 0.12f, 0.88f))
         .SetRaycastTarget(false);
-    eng::Text& verdict = ui::Label(ui::Stretch("Text", verdict_box.transform()), "", 34, kGold);
+    eng::Text& verdict = ui::Label(ui::Stretch("Text", verdict_box.transform()), "", 30, kGold);
     verdict.SetFontStyle(eng::FontStyle::Bold);
     verdict.SetRaycastTarget(false);
 

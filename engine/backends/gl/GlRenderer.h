@@ -64,9 +64,16 @@ public:
 
     const GlSceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
     const GlUiRenderer::Stats& uiStats() const { return ui_.stats(); }
+    // What the renderer holds on the GPU side: textures (mipmaps included), mesh buffers,
+    // font textures and the interface's buffers.
+    std::size_t gpuBytes() const {
+        return textures_.bytes() + scene_.meshes().bytes() + ui_.bytes();
+    }
     std::string description() const;
 
 private:
+    void PaceOffscreenFrame();
+
     GlTextureCache textures_;
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
@@ -78,6 +85,7 @@ private:
     PassTimes passTimes_;
     bool authoringView_ = false;
     std::int64_t frames_ = 0;
+    GLsync frameDone_ = nullptr;  // the last offscreen frame's fence
 };
 
 }  // namespace eng::gl
