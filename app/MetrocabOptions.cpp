@@ -32,6 +32,9 @@ const char* MetrocabUsage() {
            "                        --pref gold=100 --pref \"first time=0\" skips the "
            "introduction\n"
            "  --authoring           start in the authoring view (debug lines; F1 toggles)\n"
+           "  --replay FILE         watch a recorded ride (from metrocab-sim --record) in the\n"
+           "                        cab view, at the size it was recorded\n"
+           "  --review              open the ride review once the ride ends\n"
            "  --open privacy|consent\n"
            "                        open the privacy notice or the network question over the\n"
            "                        menu at the start\n"
@@ -54,6 +57,7 @@ void NonEmpty(CommandLine& cl, std::string_view option, const char* what, std::s
 
 std::string MetrocabOptions::StartScene() const {
     if (!scene.empty()) return scene;
+    if (!replayFile.empty()) return "Game";
     return level > 0 || line > 0 ? "Game" : "Menu";
 }
 
@@ -112,6 +116,10 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             }
         } else if (a == "--list-scenes") {
             o.listScenes = true;
+        } else if (a == "--replay") {
+            NonEmpty(cl, a, "a recorded ride", o.replayFile);
+        } else if (a == "--review") {
+            o.review = true;
         } else if (a == "--check-not-blank") {
             if (auto v = cl.Value(a)) o.checkNotBlank = *v;
         } else {
@@ -119,7 +127,12 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
         }
     }
     if (cl.ok()) {
-        if (o.level > 0 && o.line > 0) {
+        if (!o.replayFile.empty() &&
+            (o.level > 0 || o.line > 0 || !o.scene.empty() || !o.prefs.empty())) {
+            cl.Fail(
+                "--replay brings its own ride and saved values; leave out --level, --line, "
+                "--scene and --pref");
+        } else if (o.level > 0 && o.line > 0) {
             cl.Fail("choose one of --level and --line");
         } else if ((o.level > 0 || o.line > 0) && !o.scene.empty() && o.scene != "Game") {
             cl.Fail(std::string(o.level > 0 ? "--level" : "--line") +

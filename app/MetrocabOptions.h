@@ -34,6 +34,8 @@ struct MetrocabOptions {
     std::string open;
     bool listScenes = false;
     std::string checkNotBlank;  // a PNG to check instead of running
+    std::string replayFile;     // watch a recorded ride instead of playing
+    bool review = false;        // open the ride review once the ride ends
 
     // The scene to start in.
     std::string StartScene() const;

@@ -11,6 +11,7 @@
 #include "app/DesktopSession.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
+#include "app/ReplayPlayback.h"
 #include "app/Version.h"
 #include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
@@ -94,20 +95,34 @@ int CheckNotBlank(const std::string& path) {
 
 // Progress in a file, downloads through libcurl, URLs through xdg-open, pictures by stb.
 void InstallDesktopPlatform(const metro::MetrocabOptions& o) {
-    eng::PlayerPrefs::SetStore(o.saveDir.empty()
-                                   ? std::make_unique<eng::FilePrefsStore>()
-                                   : std::make_unique<eng::FilePrefsStore>(o.saveDir));
+    if (o.replayFile.empty())  // a replay keeps its saved values in memory
+        eng::PlayerPrefs::SetStore(o.saveDir.empty()
+                                       ? std::make_unique<eng::FilePrefsStore>()
+                                       : std::make_unique<eng::FilePrefsStore>(o.saveDir));
     eng::Http::SetBackend(std::make_unique<eng::CurlHttpBackend>());
     eng::Application::SetUrlOpener(std::make_unique<eng::SpawnUrlOpener>());
     eng::Texture2D::SetDecoder(std::make_unique<eng::StbImageDecoder>());
 }
 
-int Run(const metro::MetrocabOptions& o) {
+int Run(metro::MetrocabOptions o) {
     const std::string scene = o.StartScene();
     if (!eng::SceneManager::IsRegistered(scene)) {
         std::fprintf(stderr, "metrocab: scene '%s' is not available in this build\n",
                      scene.c_str());
         return 3;
+    }
+    metro::ReplayPlayback playback;
+    if (!o.replayFile.empty()) {
+        std::string replayError;
+        if (!playback.Load(o.replayFile, o.dataDir.empty() ? metro::DefaultDataDir() : o.dataDir,
+                           replayError)) {
+            std::fprintf(stderr, "metrocab: %s\n", replayError.c_str());
+            return 3;
+        }
+        // The pointer's places belong to the screen it was recorded on.
+        o.width = playback.replay().screenWidth;
+        o.height = playback.replay().screenHeight;
+        playback.PrepareGame();
     }
     InstallDesktopPlatform(o);
     for (const auto& [key, value] : o.prefs) eng::PlayerPrefs::SetInt(key, value);
@@ -135,7 +150,9 @@ int Run(const metro::MetrocabOptions& o) {
                 lines, o.line);
             return 2;
         }
-        metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
+        // A replay shows the ride alone: no ads break into it.
+        if (o.replayFile.empty())
+            metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
     }
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
@@ -152,6 +169,9 @@ int Run(const metro::MetrocabOptions& o) {
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
+    if (!o.replayFile.empty()) playback.Start();
+    std::unique_ptr<metro::ReviewWhenRideEnds> review;
+    if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
     if (!o.open.empty()) metro::content::OpenPrivacyScreen(o.open == "consent");
     if (o.view != metro::MetrocabOptions::kRideView) {

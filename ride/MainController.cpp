@@ -798,6 +798,28 @@ void MainController::StripMap(Minimap& map) {
     }
 }
 
+bool MainController::NextStopSign(float reach, Station*& station, float& distance) const {
+    station = nullptr;
+    if (!node || !player || !t2) return false;
+    const TrackAhead::Head head = HeadOnTrack();
+    struct Candidate {
+        SubwayNode* n;
+        bool revers;
+    };
+    for (Candidate c :
+         {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
+        Station* st = StationOf(c.n);
+        float d = 0.0f;
+        if (!st || !DistanceToStopSign(head, *st, c.revers, d) || d > reach) continue;
+        // The station the train is in counts while it is there, its sign ahead or behind.
+        if (d < 0.0f && c.n != node.get()) continue;
+        station = st;
+        distance = d;
+        return true;
+    }
+    return false;
+}
+
 void MainController::CameraUpdate() {
     if (cam_pos_id != 0 || stop_on_station) return;
     eng::Camera* c = cam.get();

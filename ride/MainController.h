@@ -184,6 +184,11 @@ public:
     // Brake squeal and running noise.
     void Sounds();
 
+    // The stop sign the train will stop at next: of the station it is in, or of the one in
+    // the node ahead, within `reach` metres along the rails, with the distance along the
+    // rails to it (negative once the head has passed it). The strip map's measure.
+    bool NextStopSign(float reach, Station*& station, float& distance) const;
+
 private:
     // The screen-sleep setting before the ride asked for the screen to stay on, given back
     // when the ride ends.

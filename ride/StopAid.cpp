@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ride/MainController.h"
-#include "ride/StopSignDistance.h"
 #include "rules/TextFormat.h"
 
 namespace metro {
@@ -51,7 +50,11 @@ void StopAid::Update() {
         Show(false);
         return;
     }
-    const StopSignDistance sign = StopSignDistance::Measure(*mc, range);
+    struct {
+        Station* station = nullptr;
+        float distance = 0.0f;
+    } sign;
+    mc->NextStopSign(range, sign.station, sign.distance);
     const float zone = sign.station ? sign.station->stop_distance_offset : 0.0f;
     // Once the stop is made there, the station's aid has done its work: it goes as the
     // train pulls away.

@@ -19,7 +19,7 @@ class Station;
 // zone, past the sign) and a zoomed strip of the last `range` metres with the stop zone
 // drawn to scale; a train standing outside the zone is told which way it is off
 // ("STOP SHORT — 12 m TO GO", "PAST THE SIGN"). The distance is measured along the rails
-// to the sign of the travel direction (StopSignDistance). It only reads the ride.
+// to the sign of the travel direction, as the strip map measures it. It only reads the ride.
 class StopAid : public eng::Behaviour {
 public:
     enum class State { Hidden, Far, Close, InZone, Past };

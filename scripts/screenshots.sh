@@ -4,8 +4,9 @@
 # as a first-time player sees it (with the introduction), the same ride for a player who
 # has done the introduction (the cab and the tunnel), the first station's platform with its
 # name and waiting passengers, the stop aid 100 m and 10 m short of the sign and in the stop
-# zone, the menu, the network question a first run opens with and the privacy notice (each
-# once the build has that scene). Fails if a screenshot is blank.
+# zone, the loss screen with its reason, the menu, the network question a first run opens
+# with and the privacy notice (each once the build has that scene). Fails if a screenshot is
+# blank.
 # Pictures go to build/shots/.
 # Usage: scripts/screenshots.sh [--no-build]
 set -euo pipefail
@@ -66,6 +67,9 @@ if has_scene Game; then
     ride "stop-aid-$m" --scene Game --line 1 --approach "$m" --frames 2400 \
       --pref gold=100 --pref "first time=0"
   done
+  # The loss screen with its reason: driving past the first sign costs the last coins.
+  ride lose-reason --scene Game --line 1 --approach -20 --frames 2700 \
+    --pref gold=150 --pref "first time=0"
 else
   echo "== ride: skipped (this build has no Game scene)"
 fi

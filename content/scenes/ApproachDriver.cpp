@@ -5,7 +5,6 @@
 
 #include "content/scenes/CabControls.h"
 #include "ride/MainController.h"
-#include "ride/StopSignDistance.h"
 
 namespace metro::content {
 
@@ -28,12 +27,13 @@ void ApproachDriver::Update() {
         Levers(*cab, 0.0f, 1.0f);
         return;
     }
-    const StopSignDistance sign = StopSignDistance::Measure(*mc, kLookAhead);
-    if (!sign.station) {
+    Station* station = nullptr;
+    float distance = 0.0f;
+    if (!mc->NextStopSign(kLookAhead, station, distance)) {
         Levers(*cab, 1.0f, 0.0f);
         return;
     }
-    const float remaining = sign.distance - stand_before;
+    const float remaining = distance - stand_before;
     const float v = mc->move_speed;
     if (remaining <= 0.25f) {
         Levers(*cab, 0.0f, 1.0f);

@@ -19,6 +19,7 @@
 #include "rules/Timer.h"
 #include "rules/game/AchievUnlocked.h"
 #include "rules/game/GameEvents.h"
+#include "rules/game/SpeedGoal.h"
 #include "rules/game/SpeedLimit.h"
 #include "rules/game/Tutorial.h"
 
@@ -119,6 +120,12 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     Timer& timer =
         timer_box.gameObject().AddComponent<Timer>([&](Timer& t) { t.label = &timer_label; });
     timer_box.gameObject().SetActive(false);
+
+    // --- A top-speed mission's goal, where a timed mission has its countdown.
+    eng::RectTransform& goal_box = Panel("SpeedGoal", canvas, {0.5f, 1}, {0, -20}, {400, 62});
+    eng::Text& goal_label = ui::Label(ui::Stretch("Goal", goal_box.transform()), "", 30, kText);
+    goal_label.SetFontStyle(eng::FontStyle::Bold);
+    goal_box.gameObject().SetActive(false);
 
     // --- The coin counter of free ride, at the top right beside the pause button.
     eng::RectTransform& coins_box = Panel("Coins", canvas, {1, 1}, {-150, -20}, {220, 64});
@@ -251,7 +258,8 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     shade.panels = {&tut_box.gameObject(), &popup_box.gameObject()};
     if (Transform* screens = canvas.Find("PauseScreen")) {
         const int at = screens->GetSiblingIndex();
-        for (eng::RectTransform* hud : {&indicator, &limit_box, &timer_box, &coins_box, &pen_box})
+        for (eng::RectTransform* hud :
+             {&indicator, &limit_box, &timer_box, &goal_box, &coins_box, &pen_box})
             hud->transform().SetSiblingIndex(at);
     }
     if (Transform* pause_button = canvas.Find("Pause")) {
@@ -274,6 +282,14 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     rules.money = &money;
     rules.penalty = &penalty;
     rules.timer = &timer;
+    GameObject::Create("SpeedGoalWatch").AddComponent<SpeedGoal>([&](SpeedGoal& g) {
+        g.rules = &rules;
+        g.panel = &goal_box.gameObject();
+        g.label = &goal_label;
+    });
+    if (eng::GameObject* screen = mc.lose_screen.get())
+        if (Transform* reason = screen->transform().Find("LoseReason"))
+            rules.lose_reason = reason->gameObject().GetComponent<eng::Text>();
     rules.achiev_screen = &popup;
     rules.careful_driver_spr = RulesSprites::CarefulDriver();
     rules.on_target_spr = RulesSprites::OnTarget();

@@ -24,21 +24,23 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     eng::GameObject& root = eng::GameObject::Create("StopAid", &canvas);
     StopAid& aid = root.AddComponent<StopAid>();
 
-    // The plate at the top of the view, clear of the coin counter and the pause button.
-    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -62}, {340, 56});
+    // The plate at the top of the view, under a timed mission's countdown and clear of the
+    // coin counter and the pause button.
+    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -98}, {340, 56});
     eng::Image& plate = ui::Sliced(ui::Fill(plate_box, Color::white()), CabSprites::TintPlate());
     plate.SetRaycastTarget(false);
     eng::Text& readout = ui::Label(ui::Stretch("Text", plate_box.transform()), "", 30, kText);
     readout.SetFontStyle(eng::FontStyle::Bold);
     readout.SetRaycastTarget(false);
 
-    // The verdict of a train standing outside the zone, over the middle of the view.
+    // The verdict of a train standing outside the zone, over the middle of the view and clear
+    // of the strips.
     eng::RectTransform& verdict_box =
-        ui::Box("StopVerdict", canvas, {0.5f, 0.5f}, {0, 150}, {660, 66});
+        ui::Box("StopVerdict", canvas, {0.5f, 0.5f}, {-90, 150}, {560, 62});
     ui::Sliced(ui::Fill(verdict_box, Color(0.1f, 0.1f, 0.12f, 0.88f)), CabSprites::TintPlate(),
                Color(0.1f, 0.1f, 0.12f, 0.88f))
         .SetRaycastTarget(false);
-    eng::Text& verdict = ui::Label(ui::Stretch("Text", verdict_box.transform()), "", 34, kGold);
+    eng::Text& verdict = ui::Label(ui::Stretch("Text", verdict_box.transform()), "", 30, kGold);
     verdict.SetFontStyle(eng::FontStyle::Bold);
     verdict.SetRaycastTarget(false);
 

@@ -61,6 +61,22 @@ eng::Button& LabelledButton(eng::Transform& parent, std::string_view name, std::
     return button;
 }
 
+// The house network's view of a promotion list download: the creatives it names.
+class PromoHouseList : public eng::HouseList {
+public:
+    explicit PromoHouseList(std::shared_ptr<PromoList> list) : list_(std::move(list)) {}
+    bool Ready() override { return list_->Ready(); }
+    bool ok() const override { return list_->ok(); }
+    const std::vector<eng::HouseCreative>& creatives() const override {
+        static const std::vector<eng::HouseCreative> none;
+        const PromoEntries* entries = PromoListClient::Read(*list_);
+        return entries ? entries->creatives : none;
+    }
+
+private:
+    std::shared_ptr<PromoList> list_;
+};
+
 }  // namespace
 
 ServicesSettings LoadServicesSettings(const std::string& dataDir) {
@@ -98,18 +114,11 @@ void InstallServices(const ServicesSettings& settings) {
 
     eng::HouseAdNetwork::Settings house;
     house.fetchList = [urlTemplate =
-                           settings.bannerServerURL]() -> std::shared_ptr<eng::HttpRequest> {
+                           settings.bannerServerURL]() -> std::shared_ptr<eng::HouseList> {
         if (!PrivacyConsent::Granted()) return nullptr;
         const std::string address = CrossPromoBanner::ListAddressForThisApp(urlTemplate);
         if (address.empty()) return nullptr;
-        return PromoListClient::Fetch(address);
-    };
-    house.parseList = [](std::string_view text) {
-        std::vector<CrossPromoBanner::CrossGame> entries = CrossPromoBanner::ParseList(text);
-        CrossPromoBanner::RemoveApp(entries, eng::Application::identifier());
-        std::vector<eng::HouseCreative> creatives;
-        for (const auto& entry : entries) creatives.push_back({entry.img, entry.GetUrl()});
-        return creatives;
+        return std::make_shared<PromoHouseList>(PromoListClient::Fetch(address));
     };
     eng::AdMediation::SetNetwork(std::make_unique<eng::HouseAdNetwork>(std::move(house)));
 

@@ -21,7 +21,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Overrides do not call this one: it tells the runtime that the behaviour has no
+    // per-frame work, so it is left out of the frame loop from then on.
+    virtual void Update() { updates_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -73,6 +75,9 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
     bool registered_ = false;
+    bool updates_ = true;      // false once the empty Update above ran
+    bool listed_ = false;      // in the runtime's frame-loop list
+    std::uint64_t order_ = 0;  // registration order: the order Updates run in
 };
 
 }  // namespace eng

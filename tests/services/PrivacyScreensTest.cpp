@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/RemotePicture.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -50,6 +51,7 @@ struct PrivacyMenu : metro::testing::MenuSceneFixture {
         settings.bannerServerURL = server.Url("/promo/{0}/{1}.txt");
         CrossPromoData::isCrossShowed = false;
         PromoListClient::Forget();
+        eng::RemotePicture::Forget();
         content::InstallServices(settings);  // as the game starts: the network follows the answer
     }
     ~PrivacyMenu() override {

@@ -11,6 +11,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/RemotePicture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/EventSystem.h"
@@ -37,6 +38,7 @@ struct ServicesFixture : ::testing::Test {
         eng::Application::SetIdentifier(std::string(eng::Application::kDefaultIdentifier));
         metro::CrossPromoData::isCrossShowed = false;
         metro::PromoListClient::Forget();
+        eng::RemotePicture::Forget();
         // The player has agreed to the network; the consent tests start from no answer.
         metro::PrivacyConsent::Set(metro::PrivacyConsent::Answer::Accepted);
     }
@@ -52,6 +54,7 @@ struct ServicesFixture : ::testing::Test {
         eng::Application::SetIdentifier(std::string(eng::Application::kDefaultIdentifier));
         metro::CrossPromoData::isCrossShowed = false;
         metro::PromoListClient::Forget();
+        eng::RemotePicture::Forget();
         eng::Http::SetBackend(nullptr);
     }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "content/services/ServicesContent.h"
+#include "engine/core/Log.h"
 #include "services/ServicesSettings.h"
 #include "tests/support/TempDir.h"
 #include "track/DefaultDataDir.h"
@@ -96,4 +98,16 @@ TEST(ServicesSettings, MissingFileGivesTheDefaultsAndADamagedOneNamesItself) {
     std::ofstream(damaged) << "{\"appIdentifier\": 7}";
     EXPECT_FALSE(ServicesSettings::Load(damaged, s, error));
     EXPECT_EQ(error, damaged + ": line 1: appIdentifier: must be a string");
+}
+
+TEST(ServicesSettings, TheGameReadsTheFileOnceSoADamagedOneWarnsOnce) {
+    const metro::testing::TempDir temp("metro-services-once");
+    std::ofstream(temp.path / ServicesSettings::kFileName) << "{\"bannerServerURL\": 3}";
+    metro::content::ForgetInstalledServices();
+    eng::LogCapture log;
+    const ServicesSettings& first = metro::content::InstalledServices(temp.path.string());
+    const ServicesSettings& again = metro::content::InstalledServices(temp.path.string());
+    EXPECT_EQ(&first, &again);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning, "bannerServerURL: must be a string"), 1);
+    metro::content::ForgetInstalledServices();
 }

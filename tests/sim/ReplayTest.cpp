@@ -63,7 +63,8 @@ TEST(Replay, RecordedRidesReplayToTheSameEvents) {
         o.recordFile = file;
         const auto original = GameRide(o);
         ASSERT_EQ(original.outcome.exitCode, 0) << r.what << ": " << original.outcome.error;
-        ASSERT_GT(original.OfType("stop").size(), 0u) << r.what << ": the ride should stop somewhere";
+        ASSERT_GT(original.OfType("stop").size(), 0u)
+            << r.what << ": the ride should stop somewhere";
 
         const auto again = GameRide(ReplayOf(file));
         ASSERT_EQ(again.outcome.exitCode, 0) << r.what << ": " << again.outcome.error;

@@ -14,7 +14,9 @@ constexpr int kPurgeEveryFrames = 300;
 }  // namespace
 
 GlRenderer::GlRenderer() : scene_(textures_), ui_(textures_) {}
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+    DebugDraw::SetShown(false);  // no picture shows the lines any more
+}
 
 bool GlRenderer::Initialize(const Settings& settings, std::string& error) {
     if (!Loaded()) {
