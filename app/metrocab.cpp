@@ -2,8 +2,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "engine/backends/stb/StbImageDecoder.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FilePrefsStore.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Texture2D.h"
@@ -47,6 +46,8 @@ void RegisterScenes() {
     metro::RegisterRenderCheckScene();
 }
 
+constexpr std::size_t kMaxPictureBytes = 256 << 20;
+
 // The ride's keyboard and gamepad controls, as the pause screen lists them.
 void PrintControls() {
     std::printf("\nIn a ride:\n  %-18s %-10s %s\n", "control", "keys", "gamepad");
@@ -63,13 +64,12 @@ void PrintControls() {
 // Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
 // cannot be read.
 int CheckNotBlank(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "metrocab: can't read '%s'\n", path.c_str());
+    std::string text, problem;
+    if (!eng::ReadFileText(path, kMaxPictureBytes, text, problem)) {
+        std::fprintf(stderr, "metrocab: can't read '%s': %s\n", path.c_str(), problem.c_str());
         return 3;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     eng::StbImageDecoder decoder;
     eng::ImageDecoder::Image image;
     std::string error;

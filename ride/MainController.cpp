@@ -477,20 +477,32 @@ void MainController::next_target() {
 }
 
 void MainController::SelectNextWP() {
-    const std::vector<eng::Vector3>& W = WayPoints(*node);
-    if (ind + 1 < int(W.size()) - 1)
-        SetTarget(W, ind + 1);
-    else
-        LastWPInNode();
-    if (TargetBehindHead()) {
+    // Waypoints already behind the head are passed over. Each one passed over also counts
+    // once more when the choice is settled (the train turns towards the target and moves
+    // on one waypoint per pass), as the ride has always done. The bound keeps a line whose
+    // targets all read as behind (coordinates too large for a float to tell apart) from
+    // searching for ever.
+    int passes = 1;
+    for (;;) {
+        const std::vector<eng::Vector3>& W = WayPoints(*node);
+        if (ind + 1 < int(W.size()) - 1)
+            SetTarget(W, ind + 1);
+        else
+            LastWPInNode();
+        if (!TargetBehindHead()) break;
+        if (passes == kMaxWaypointsPassedOver) {
+            eng::Log::Warning("The train found no waypoint ahead of it on '" +
+                              node->gameObject().name() + "'");
+            break;
+        }
         ++ind;
-        SelectNextWP();
+        ++passes;
     }
     t2->SetRotation(eng::Quaternion::LookRotation(t2->position() - t1->position()));
     // The head is not turned toward the new segment here: like every car it lies along the
     // rails it stands on (MainTrain::Move), and turning it alone would lift its rear
     // coupling off the rails and away from the first car.
-    ++ind;
+    ind += passes;
 }
 
 void MainController::LastWPInNode() {

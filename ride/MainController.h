@@ -215,6 +215,8 @@ private:
     void ReportSignSkipped(Station& st);
     void EmitRideStart();
     bool TargetBehindHead() const;
+    // The most waypoints one choice of target passes over (see SelectNextWP).
+    static constexpr int kMaxWaypointsPassedOver = 1000;
 
     bool leaving_ = false;
     bool held_by_ad_ = false;

@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "content/scenes/DataVersion.h"
 #include "content/scenes/GameData.h"
@@ -65,8 +66,10 @@ Simulator::~Simulator() {
 void Simulator::WriteLine(void* self, std::string_view line) {
     auto* s = static_cast<Simulator*>(self);
     if (!s->out_) return;
-    std::fwrite(line.data(), 1, line.size(), s->out_);
-    std::fputc('\n', s->out_);
+    if (std::fwrite(line.data(), 1, line.size(), s->out_) != line.size() ||
+        std::fputc('\n', s->out_) == EOF) {
+        if (s->writeError_ == 0) s->writeError_ = errno != 0 ? errno : EIO;
+    }
 }
 
 bool Simulator::PrepareRide(Outcome& outcome) {

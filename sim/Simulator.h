@@ -50,6 +50,9 @@ public:
     // the run there.
     void SetFrameObserver(std::function<bool()> observer) { observer_ = std::move(observer); }
 
+    // The error (errno) of the first event that could not be written; 0 when all were.
+    int writeError() const { return writeError_; }
+
 private:
     class Sink;
     static void WriteLine(void* file, std::string_view line);
@@ -57,6 +60,7 @@ private:
     bool LoadReplay(Outcome& outcome);
     SimOptions options_;
     std::FILE* out_;
+    int writeError_ = 0;
     std::unique_ptr<Sink> sink_;
     std::function<void()> sceneReady_;
     std::function<bool()> observer_;

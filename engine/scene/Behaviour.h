@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "engine/scene/Component.h"
@@ -78,6 +79,11 @@ private:
     bool updates_ = true;      // false once the empty Update above ran
     bool listed_ = false;      // in the runtime's frame-loop list
     std::uint64_t order_ = 0;  // registration order: the order Updates run in
+    // Where the runtime keeps this behaviour in its registry and start list, so that forgetting
+    // one of thousands (a long line's pieces) costs no search.
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+    std::size_t registrySlot_ = kNoSlot;
+    std::size_t startSlot_ = kNoSlot;
 };
 
 }  // namespace eng

@@ -89,6 +89,7 @@ void Runtime::Step() {
 
 void Runtime::RegisterBehaviour(Behaviour& b) {
     b.registered_ = true;
+    b.registrySlot_ = behaviours_.size();
     behaviours_.push_back(&b);
     b.order_ = nextOrder_++;
     if (building_ > 0) {
@@ -112,9 +113,10 @@ void Runtime::ActivateBehaviour(Behaviour& b) {
         if (b.started_) List(b);
         b.OnEnable();
         if (!alive) return;
-        if (!b.started_ &&
-            std::find(pendingStart_.begin(), pendingStart_.end(), &b) == pendingStart_.end())
+        if (!b.started_ && b.startSlot_ == Behaviour::kNoSlot) {
+            b.startSlot_ = pendingStart_.size();
             pendingStart_.push_back(&b);
+        }
     }
 }
 
@@ -139,13 +141,16 @@ void Runtime::RunStarts() {
     std::size_t mark = std::min(startMark_, pendingStart_.size());
     for (std::size_t i = 0; i < mark; ++i) {
         Behaviour* b = pendingStart_[i];
-        if (!b || b->started_ || !b->enableNotified_) continue;
+        if (!b) continue;
+        b->startSlot_ = Behaviour::kNoSlot;
+        if (b->started_ || !b->enableNotified_) continue;
         b->started_ = true;
         List(*b);
         b->Start();
     }
     pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + std::ptrdiff_t(mark));
     std::erase(pendingStart_, nullptr);
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startSlot_ = i;
     startMark_ = 0;
 }
 
@@ -183,6 +188,7 @@ void Runtime::RunUpdates() {
     if (gaps) std::erase_if(updaters_, [](const Updater& u) { return !u.behaviour; });
     if (behavioursDirty_) {
         std::erase(behaviours_, nullptr);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registrySlot_ = i;
         behavioursDirty_ = false;
     }
 }
@@ -191,18 +197,23 @@ void Runtime::Forget(Behaviour& b) {
     StopRoutinesOf(b);
     CancelInvokes(b, 0, true);
     if (b.registered_) {
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
-        if (it != behaviours_.end()) *it = nullptr;
+        if (b.registrySlot_ < behaviours_.size() && behaviours_[b.registrySlot_] == &b)
+            behaviours_[b.registrySlot_] = nullptr;
+        b.registrySlot_ = Behaviour::kNoSlot;
         behavioursDirty_ = true;
         if (b.listed_) {
-            for (Updater& u : updaters_)
-                if (u.behaviour == &b) u.behaviour = nullptr;
+            // The list is in registration order: found by halving, not by a search.
+            auto at =
+                std::lower_bound(updaters_.begin(), updaters_.end(), b.order_,
+                                 [](const Updater& u, std::uint64_t o) { return u.order < o; });
+            if (at != updaters_.end() && at->behaviour == &b) at->behaviour = nullptr;
             b.listed_ = false;
         }
         b.registered_ = false;
     }
-    for (auto& p : pendingStart_)
-        if (p == &b) p = nullptr;
+    if (b.startSlot_ < pendingStart_.size() && pendingStart_[b.startSlot_] == &b)
+        pendingStart_[b.startSlot_] = nullptr;
+    b.startSlot_ = Behaviour::kNoSlot;
 }
 
 std::size_t Runtime::behaviourCount() const {

@@ -67,6 +67,8 @@ public:
     std::string description() const;
 
 private:
+    void PaceOffscreenFrame();
+
     GlTextureCache textures_;
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
@@ -78,6 +80,7 @@ private:
     PassTimes passTimes_;
     bool authoringView_ = false;
     std::int64_t frames_ = 0;
+    GLsync frameDone_ = nullptr;  // the last offscreen frame's fence
 };
 
 }  // namespace eng::gl
