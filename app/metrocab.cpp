@@ -15,6 +15,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsUi.h"
 #include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
 #include "content/stations/StartViewpoint.h"
@@ -119,9 +120,11 @@ int Run(metro::MetrocabOptions o) {
             std::fprintf(stderr, "metrocab: %s\n", replayError.c_str());
             return 3;
         }
-        // The pointer's places belong to the screen it was recorded on.
-        o.width = playback.replay().screenWidth;
-        o.height = playback.replay().screenHeight;
+        // The pointer's places belong to the screen it was recorded on; keys fit any.
+        if (playback.replay().UsesPointer()) {
+            o.width = playback.replay().screenWidth;
+            o.height = playback.replay().screenHeight;
+        }
         playback.PrepareGame();
     }
     InstallDesktopPlatform(o);
@@ -173,7 +176,10 @@ int Run(metro::MetrocabOptions o) {
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
-    if (!o.open.empty()) metro::content::OpenPrivacyScreen(o.open == "consent");
+    if (o.open == "privacy" || o.open == "consent")
+        metro::content::OpenPrivacyScreen(o.open == "consent");
+    else if (!o.open.empty())
+        metro::content::OpenMenuScreen(o.open);
     if (o.view != metro::MetrocabOptions::kRideView) {
         const int viewpoints = metro::content::StartViewpoint::ViewpointCount();
         if (viewpoints == 0) {

@@ -425,6 +425,8 @@ void MainController::ChangeDirection(SwitchButton* sender) {
     if (std::fabs(move_speed) < kStandingSpeed) {
         move_back = !move_back;
         if (sender) sender->Switch();
+    } else {
+        OnRefused.Invoke(CabRefusal::DirectionWhileMoving);
     }
 }
 
@@ -665,7 +667,10 @@ void MainController::OpenDoors(ToggleButton* sender) {
     if (!sender) return;
     MainTrain& train = *player;
     if ((station_now && stop_on_station) || sender->IsOn()) {
-        if (train.DoorsIsAnimating()) return;
+        if (train.DoorsIsAnimating()) {
+            OnRefused.Invoke(CabRefusal::DoorsMoving);
+            return;
+        }
         sender->SetIsOn(!sender->IsOn());
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
@@ -685,6 +690,7 @@ void MainController::OpenDoors(ToggleButton* sender) {
         sender->SetIsOn(false);
         train.CloseDoors(true);
         train.CloseDoors(false);
+        OnRefused.Invoke(station_now ? CabRefusal::DoorsNotStopped : CabRefusal::DoorsInTunnel);
     }
 }
 
@@ -794,26 +800,15 @@ void MainController::StripMap(Minimap& map) {
     }
     // The next station to mark: the one the train is in, its sign still ahead, or the one
     // in the node ahead.
-    struct Candidate {
-        SubwayNode* n;
-        bool revers;
-    };
-    for (Candidate c :
-         {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
-        Station* st = StationOf(c.n);
-        if (!st || !DistanceToStopSign(head, *st, c.revers, d)) continue;
-        if (d < behind || d > kReach) continue;
+    Station* st = nullptr;
+    if (StopSignWithin(head, behind, kReach, st, map_revers_, d)) {
         map_station_ = st;
-        map_revers_ = c.revers;
         map.AddStation(d, st->name);
-        return;
     }
 }
 
-bool MainController::NextStopSign(float reach, Station*& station, float& distance) const {
-    station = nullptr;
-    if (!node || !player || !t2) return false;
-    const TrackAhead::Head head = HeadOnTrack();
+bool MainController::StopSignWithin(const TrackAhead::Head& head, float behind, float reach,
+                                    Station*& station, bool& st_revers, float& distance) const {
     struct Candidate {
         SubwayNode* n;
         bool revers;
@@ -822,14 +817,22 @@ bool MainController::NextStopSign(float reach, Station*& station, float& distanc
          {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
         Station* st = StationOf(c.n);
         float d = 0.0f;
-        if (!st || !DistanceToStopSign(head, *st, c.revers, d) || d > reach) continue;
-        // The station the train is in counts while it is there, its sign ahead or behind.
-        if (d < 0.0f && c.n != node.get()) continue;
+        if (!st || !DistanceToStopSign(head, *st, c.revers, d)) continue;
+        if (d < behind || d > reach) continue;
         station = st;
+        st_revers = c.revers;
         distance = d;
         return true;
     }
     return false;
+}
+
+bool MainController::NextStopSign(float reach, Station*& station, float& distance) const {
+    station = nullptr;
+    if (!node || !player || !t2) return false;
+    bool st_revers = false;
+    return StopSignWithin(HeadOnTrack(), -std::numeric_limits<float>::infinity(), reach, station,
+                          st_revers, distance);
 }
 
 void MainController::CameraUpdate() {

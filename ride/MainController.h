@@ -9,6 +9,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Light.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "ride/CabRefusal.h"
 #include "ride/Mesurer.h"
 #include "ride/Minimap.h"
 #include "ride/RideRules.h"
@@ -93,6 +95,9 @@ public:
     eng::Ref<SoundController> snd_controller;
     eng::Ref<eng::AudioSource> brakes_snd;
     eng::Ref<eng::AudioSource> train_snd;
+
+    // A cab control was pressed and the ride did not act on it.
+    eng::Event<CabRefusal> OnRefused;
 
     // Ride state.
     float target_speed = 0.0f;
@@ -237,6 +242,10 @@ private:
     // Along the rails to the stop sign of `st` for the direction `st_revers`.
     bool DistanceToStopSign(const TrackAhead::Head& head, const Station& st, bool st_revers,
                             float& distance) const;
+    // The first of the station the train is in and the one in the node ahead whose stop
+    // sign lies from `behind` to `reach` metres ahead along the rails.
+    bool StopSignWithin(const TrackAhead::Head& head, float behind, float reach, Station*& station,
+                        bool& st_revers, float& distance) const;
     // The strip map follows the stop sign of the station marked, or marks the next one.
     void StripMap(Minimap& map);
     eng::Ref<Station> map_station_;

@@ -36,6 +36,12 @@ struct Replay {
     std::vector<std::pair<std::string, int>> prefs;
     std::vector<Input> inputs;  // in frame order, each frame's in arrival order
 
+    // Some input is a pointer's, whose places belong to the recorded screen size.
+    bool UsesPointer() const {
+        for (const Input& in : inputs)
+            if (in.kind == Input::Kind::Pointer) return true;
+        return false;
+    }
     // The file's text, checksum included.
     std::string Write() const;
     // False with one line naming what is wrong (`name` is the file's name for the message).
