@@ -31,7 +31,10 @@ using Reply = testsupport::LoopbackHttpServer::Reply;
 
 namespace {
 
-constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+// A frame the services held up. The faults this guards against took 170-1300 ms (parsing a
+// huge list or decoding a huge picture on the frame thread); the margin over the 16.7 ms of a
+// 60 fps frame leaves room for a loaded test machine. The 60 fps budget is the benchmarks'.
+constexpr double kFrameLimitMs = 100.0;
 
 std::size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -142,7 +145,7 @@ TEST_F(HostileServer, WhateverTheListNoFrameOverBudgetAndOneWarningSaysWhy) {
         const double longest = RunRealSeconds(0.8);
 
         EXPECT_EQ(banner->CanvasBanner()->enabled(), c.shown);
-        EXPECT_LT(longest, kFrameBudgetMs) << "a frame over its budget";
+        EXPECT_LT(longest, kFrameLimitMs) << "a frame held up";
         EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1 : 0)
             << (log.entries().empty() ? "" : log.entries().back().text);
         if (c.warning) {
