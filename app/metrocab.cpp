@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DesktopSession.h"
+#include "app/FullscreenSetting.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
@@ -172,6 +173,11 @@ int Run(metro::MetrocabOptions o) {
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
+    // The window follows the fullscreen setting (read with the progress as the scene starts)
+    // unless --fullscreen asked for it already.
+    std::unique_ptr<metro::FullscreenSetting> fullscreen_setting;
+    if (!config.offscreen)
+        fullscreen_setting = std::make_unique<metro::FullscreenSetting>(session.window());
     if (!o.replayFile.empty()) playback.Start();
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
