@@ -14,15 +14,16 @@
 #include "content/scenes/AuthoringOverlay.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
+#include "content/scenes/CabHintUi.h"
 #include "content/scenes/CabKeys.h"
 #include "content/scenes/CabSprites.h"
 #include "content/scenes/CanvasExpand.h"
+#include "content/scenes/DashboardFade.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
 #include "content/scenes/LeverSides.h"
 #include "content/scenes/RideControls.h"
-#include "content/scenes/CabHintUi.h"
 #include "content/scenes/RideReviewUi.h"
 #include "content/scenes/SettingsUi.h"
 #include "content/scenes/StopAidUi.h"
@@ -561,6 +562,15 @@ void BuildGameScene(eng::Scene&) {
     });
     BuildStopAid(mc, canvas);
     BuildCabHint(mc, canvas);
+    // The instruments step back while the camera is off the driver's seat.
+    canvas_go.AddComponent<DashboardFade>([&](DashboardFade& f) {
+        f.ride = &mc;
+        for (const char* name :
+             {"Speedometer", "Tachometer", "LineMap", "StopStrip", "StopDistance"})
+            if (Transform* t = canvas.Find(name))
+                f.groups.emplace_back(&t->gameObject().AddComponent<eng::CanvasGroup>(
+                    [](eng::CanvasGroup& g) { g.SetBlocksRaycasts(false); }));
+    });
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.
