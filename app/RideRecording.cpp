@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "rules/StaticData.h"
 #include "rules/game/RideLog.h"
+#include "track/DefaultDataDir.h"
 
 namespace metro {
 
@@ -24,7 +25,8 @@ RideRecording* current = nullptr;
 
 RideRecording::RideRecording(std::string saveDir)
     : dir_((std::filesystem::path(saveDir) / "replays").string()) {
-    dataVersion_ = content::DataVersion(content::GameData::Dir());
+    dataVersion_ = content::DataVersion(
+        content::GameData::Dir().empty() ? DefaultDataDir() : content::GameData::Dir());
     current = this;
     eng::SceneManager::Register("Game", [](eng::Scene& scene) {
         if (current) current->Begin();
