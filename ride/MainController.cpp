@@ -892,6 +892,7 @@ void MainController::DebugMethod() {
 // ---- Sounds ----------------------------------------------------------------------------------
 
 void MainController::Sounds() {
+    if (SoundController* snd = snd_controller.get()) snd->speed = move_speed;  // rail joints
     if (eng::AudioSource* squeal = brakes_snd.get()) {
         if (move_speed > 20.0f && brake_speed > 0.6f * max_brake_speed && !squeal->isPlaying()) {
             squeal->Play();
