@@ -342,11 +342,29 @@ PassangerSpot& MakeSpot(Transform& parent, const Kit& kit, const std::string& na
 // The stop sign of one direction: its object stands on the track's centre line where the
 // head of the train should stop (the stop check measures from there), hidden until the
 // train arrives; the board stands beside the track on the platform side, facing the driver.
-GameObject& MakeStopSign(Transform& root, const std::string& name, Vector3 at, float yaw,
-                         float board_x) {
+GameObject& MakeStopSign(Transform& root, const Kit& kit, const std::string& name, Vector3 at,
+                         float yaw, float board_x) {
     GameObject& sign = Child(root, name, at, yaw);
     GameObject& b = Child(sign.transform(), "Board", {board_x, D::platform_height, 0});
     StopBoard::Attach(b);
+    // The stop zone painted along the platform's edge, 3 m either side of the sign (the
+    // stations' stop tolerance): a green band between white ends, shown with the sign.
+    static const std::shared_ptr<eng::Mesh> zone = [] {
+        TrackMesh m;
+        const Vector3 up(0, 1, 0);
+        auto band = [&](float x0, float x1, float z0, float z1, Color color) {
+            m.Quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, color, up);
+        };
+        const float in = D::platform_edge + 0.05f, out = D::platform_edge + 0.4f;
+        band(in, out, -3.0f, 3.0f, Color(0.15f, 0.75f, 0.3f));
+        band(in, out, -3.0f, -2.8f, Color::white());
+        band(in, out, 2.8f, 3.0f, Color::white());
+        return m.Build("stop zone");
+    }();
+    // The band is laid for a platform on the +X side; the other side mirrors it.
+    GameObject& z = Child(sign.transform(), "StopZone", {0, D::platform_height + 0.01f, 0},
+                          board_x < 0 ? 180.0f : 0.0f);
+    PartMesh::Attach(z, zone, kit.sign);
     sign.SetActive(false);
     return sign;
 }
@@ -492,9 +510,9 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
     // Which side of its track the platform is on, for each direction (+X or -X).
     float direct_side = island ? -1.0f : 1.0f;
     float board = 2.2f;  // stop boards stand this far from the track's centre, clear of the train
-    st.direct_stop =
-        MakeStopSign(root, "DirectStop", {L.direct_x, 0, L.direct_stop_z}, 0, direct_side * board);
-    st.revers_stop = MakeStopSign(root, "ReversStop", {L.revers_x, 0, L.revers_stop_z}, 180,
+    st.direct_stop = MakeStopSign(root, kit, "DirectStop", {L.direct_x, 0, L.direct_stop_z}, 0,
+                                  direct_side * board);
+    st.revers_stop = MakeStopSign(root, kit, "ReversStop", {L.revers_x, 0, L.revers_stop_z}, 180,
                                   direct_side * board);
     // Cameras high on the platform beyond the head of the stopped train, looking back along
     // it over the heads of the waiting passengers, the platform's edge and the doors, and
