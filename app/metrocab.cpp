@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "app/DesktopSession.h"
+#include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
-#include "content/scenes/GameData.h"
 #include "content/scenes/Scenes.h"
-#include "content/services/ServicesContent.h"
-#include "content/stations/StartViewpoint.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
@@ -24,11 +22,8 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Texture2D.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
-#include "rules/StaticData.h"
-#include "track/DataError.h"
 #include "track/DefaultDataDir.h"
 
 namespace {
@@ -92,32 +87,12 @@ int Run(const metro::MetrocabOptions& o) {
         return 3;
     }
     InstallDesktopPlatform(o);
-    for (const auto& [key, value] : o.prefs) eng::PlayerPrefs::SetInt(key, value);
-    if (o.level > 0 || o.line > 0) {
-        // Straight into a ride: progress comes from the store, the ride from the options.
-        metro::StaticData::Reset();
-        metro::StaticData::CurrentLevel = o.level;
-        metro::StaticData::CurrentLine = o.level > 0 ? 1 : o.line;
-    }
+    metro::ApplyStartOptions(o);
 
     eng::Runtime runtime;
-    // The track data is read once, before any scene, so bad data stops the game here.
     const std::string dataDir = o.dataDir.empty() ? metro::DefaultDataDir() : o.dataDir;
     if (scene != metro::kRenderCheckScene) {
-        metro::DataError dataError;
-        if (!metro::content::GameData::Load(dataDir, dataError)) {
-            std::fprintf(stderr, "metrocab: %s\n", dataError.ToString().c_str());
-            return 3;
-        }
-        const int lines = int(metro::content::GameData::Catalogue()->Lines.size());
-        if (o.line > lines) {
-            std::fprintf(
-                stderr,
-                "metrocab: option --line expects a line from 1 to %d, got '%d' (try --help)\n",
-                lines, o.line);
-            return 2;
-        }
-        metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
+        if (const int status = metro::LoadGameData(o, dataDir)) return status;
     }
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
@@ -135,26 +110,7 @@ int Run(const metro::MetrocabOptions& o) {
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
     eng::SceneManager::LoadSceneImmediate(scene);
-    if (o.view != metro::MetrocabOptions::kRideView) {
-        const int viewpoints = metro::content::StartViewpoint::ViewpointCount();
-        if (viewpoints == 0) {
-            std::fprintf(stderr, "metrocab: option --view needs a ride, and this scene has none\n");
-            return 2;
-        }
-        if (o.view >= viewpoints) {
-            std::fprintf(stderr,
-                         "metrocab: option --view expects a viewpoint from 0 to %d or 'station', "
-                         "got '%d' (try --help)\n",
-                         viewpoints - 1, o.view);
-            return 2;
-        }
-        eng::GameObject::Create("StartViewpoint")
-            .AddComponent<metro::content::StartViewpoint>([&](metro::content::StartViewpoint& v) {
-                v.view = o.view == metro::MetrocabOptions::kStationView
-                             ? metro::content::StartViewpoint::kStation
-                             : o.view;
-            });
-    }
+    if (const int status = metro::PlaceStartViewpoint(o)) return status;
     int status = 0;
     if (o.frames > 0) {
         for (int i = 0; i < o.frames && !session.shouldClose(); ++i) session.StepAndRender(runtime);

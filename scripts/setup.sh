@@ -15,7 +15,7 @@ packages=(
 )
 for arg in "$@"; do
   case "$arg" in
-    --web) packages+=(emscripten) ;;
+    --web) packages+=(emscripten fonttools brotli nodejs npm chromium) ;;
     -h|--help) echo "usage: scripts/setup.sh [--web]"; exit 0 ;;
     *) echo "setup.sh: unknown option '$arg' (try --help)" >&2; exit 2 ;;
   esac

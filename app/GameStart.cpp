@@ -1,0 +1,64 @@
+#include "app/GameStart.h"
+
+#include <cstdio>
+
+#include "content/scenes/GameData.h"
+#include "content/services/ServicesContent.h"
+#include "content/stations/StartViewpoint.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+#include "rules/StaticData.h"
+#include "track/DataError.h"
+
+namespace metro {
+
+void ApplyStartOptions(const MetrocabOptions& o) {
+    for (const auto& [key, value] : o.prefs) eng::PlayerPrefs::SetInt(key, value);
+    if (o.level > 0 || o.line > 0) {
+        // Straight into a ride: progress comes from the store, the ride from the options.
+        StaticData::Reset();
+        StaticData::CurrentLevel = o.level;
+        StaticData::CurrentLine = o.level > 0 ? 1 : o.line;
+    }
+}
+
+int LoadGameData(const MetrocabOptions& o, const std::string& dataDir) {
+    DataError dataError;
+    if (!content::GameData::Load(dataDir, dataError)) {
+        std::fprintf(stderr, "metrocab: %s\n", dataError.ToString().c_str());
+        return 3;
+    }
+    const int lines = int(content::GameData::Catalogue()->Lines.size());
+    if (o.line > lines) {
+        std::fprintf(stderr,
+                     "metrocab: option --line expects a line from 1 to %d, got '%d' (try --help)\n",
+                     lines, o.line);
+        return 2;
+    }
+    content::InstallServices(content::LoadServicesSettings(dataDir));
+    return 0;
+}
+
+int PlaceStartViewpoint(const MetrocabOptions& o) {
+    if (o.view == MetrocabOptions::kRideView) return 0;
+    const int viewpoints = content::StartViewpoint::ViewpointCount();
+    if (viewpoints == 0) {
+        std::fprintf(stderr, "metrocab: option --view needs a ride, and this scene has none\n");
+        return 2;
+    }
+    if (o.view >= viewpoints) {
+        std::fprintf(stderr,
+                     "metrocab: option --view expects a viewpoint from 0 to %d or 'station', "
+                     "got '%d' (try --help)\n",
+                     viewpoints - 1, o.view);
+        return 2;
+    }
+    eng::GameObject::Create("StartViewpoint")
+        .AddComponent<content::StartViewpoint>([&](content::StartViewpoint& v) {
+            v.view = o.view == MetrocabOptions::kStationView ? content::StartViewpoint::kStation
+                                                             : o.view;
+        });
+    return 0;
+}
+
+}  // namespace metro

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "app/MetrocabOptions.h"
+
+namespace metro {
+
+// The steps of starting the game that the desktop and the web page share. Each returns 0,
+// or the exit status after printing one line that names the problem.
+
+// Writes the --pref values to the store and, with --level or --line, chooses the ride.
+void ApplyStartOptions(const MetrocabOptions& options);
+// Reads the track data and the services' settings before any scene, so that bad data stops
+// the game at once; checks --line against the lines there are.
+int LoadGameData(const MetrocabOptions& options, const std::string& dataDir);
+// After the start scene is loaded: moves the ride's camera to the --view viewpoint.
+int PlaceStartViewpoint(const MetrocabOptions& options);
+
+}  // namespace metro
