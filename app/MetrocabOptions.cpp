@@ -32,7 +32,8 @@ const char* MetrocabUsage() {
            "  --list-scenes         print the scenes this build has and exit\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "  --version             print the version and exit\n";
 }
 
 namespace {
@@ -55,6 +56,7 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
     while (!cl.done()) {
         std::string_view a = cl.Next();
         if (a == "--help" || a == "-h") return MetrocabParse::Help;
+        if (a == "--version") return MetrocabParse::Version;
         if (a == "--save") {
             if (auto v = cl.Value(a)) o.saveDir = *v;
         } else if (a == "--data") {

@@ -33,7 +33,7 @@ struct MetrocabOptions {
     std::string StartScene() const;
 };
 
-enum class MetrocabParse { Run, Help, Error };
+enum class MetrocabParse { Run, Help, Version, Error };
 
 // Parses argv. On Error, `error` holds one line naming what is wrong.
 MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& options,

@@ -11,6 +11,9 @@
 #include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
+#include "app/Version.h"
+#include "content/scenes/GameData.h"
+#include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
@@ -34,6 +37,19 @@ constexpr const char* kKnownScenes[] = {"Menu", "Game", metro::kRenderCheckScene
 void RegisterScenes() {
     metro::content::RegisterScenes();
     metro::RegisterRenderCheckScene();
+}
+
+// The ride's keyboard and gamepad controls, as the pause screen lists them.
+void PrintControls() {
+    std::printf("\nIn a ride:\n  %-18s %-10s %s\n", "control", "keys", "gamepad");
+    for (const auto& c : metro::content::kRideControls)
+        std::printf("  %-18.*s %-10.*s %.*s\n", int(c.action.size()), c.action.data(),
+                    int(c.keys.size()), c.keys.data(), int(c.gamepad.size()), c.gamepad.data());
+    std::printf("  %-18s %s\n", "fullscreen", "F11 or Alt+Enter");
+    std::printf("  %-18s %s\n", "authoring view", "F1");
+    std::printf(
+        "In menus and on screens: arrows or Tab / Shift+Tab choose a button, Enter "
+        "presses it,\nEscape goes back (gamepad: d-pad, A, B).\n");
 }
 
 // Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
@@ -139,7 +155,10 @@ int main(int argc, char** argv) {
     switch (metro::ParseMetrocabOptions(argc, argv, options, error)) {
         case metro::MetrocabParse::Help:
             std::fputs(metro::MetrocabUsage(), stdout);
+            PrintControls();
             return 0;
+        case metro::MetrocabParse::Version:
+            return metro::PrintVersion("metrocab");
         case metro::MetrocabParse::Error:
             std::fprintf(stderr, "metrocab: %s (try --help)\n", error.c_str());
             return 2;

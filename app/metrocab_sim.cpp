@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Version.h"
 #include "content/scenes/Scenes.h"
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
         case metro::ParseResult::Help:
             std::fputs(metro::SimUsage(), stdout);
             return 0;
+        case metro::ParseResult::Version:
+            return metro::PrintVersion("metrocab-sim");
         case metro::ParseResult::Error:
             std::fprintf(stderr, "metrocab-sim: %s (try --help)\n", error.c_str());
             return 2;

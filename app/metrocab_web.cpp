@@ -10,6 +10,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
+#include "app/Version.h"
 #include "content/scenes/Scenes.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlRenderer.h"
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
         case metro::MetrocabParse::Help:
             std::fputs(metro::MetrocabUsage(), stdout);
             return 0;
+        case metro::MetrocabParse::Version:
+            return metro::PrintVersion("metrocab");
         case metro::MetrocabParse::Error:
             return Fail("the page's address: " + error, 2);
         case metro::MetrocabParse::Run:

@@ -1,5 +1,7 @@
 #include "audio/SoundController.h"
 
+#include <algorithm>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
@@ -31,7 +33,48 @@ void SoundController::EnterStation() {
 
 void SoundController::LeaveStation() {
     on_station = false;
+    if (ambience_) StopCoroutine(ambience_);
+    ambience_ = {};
+    if (eng::AudioSource* s = random_station.get()) s->Stop();
     StartCoroutine(cr_EnterTunnel());
+}
+
+void SoundController::Start() {
+    paused_.assign(ride_sounds.size(), 0);
+}
+
+void SoundController::Update() {
+    // The ride is held exactly when the game clock stands: the pause screen, an ad, a
+    // tutorial panel and the result screens all stop it.
+    if (!over_) Hold(eng::Time::timeScale() == 0.0f);
+}
+
+void SoundController::Hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    if (paused_.size() != ride_sounds.size()) paused_.assign(ride_sounds.size(), 0);
+    for (std::size_t i = 0; i < ride_sounds.size(); ++i) {
+        eng::AudioSource* s = ride_sounds[i].get();
+        if (!s) continue;
+        if (held) {
+            paused_[i] = s->isPlaying() ? 1 : 0;
+            if (paused_[i]) s->Pause();
+        } else if (paused_[i]) {
+            paused_[i] = 0;
+            s->UnPause();
+        }
+    }
+}
+
+void SoundController::RideOver() {
+    over_ = true;
+    held_ = true;
+    // The door routine stays: its closing call still comes (the ride never runs again).
+    if (ambience_) StopCoroutine(ambience_);
+    ambience_ = {};
+    for (const eng::Ref<eng::AudioSource>& source : ride_sounds)
+        if (eng::AudioSource* s = source.get()) s->Stop();
+    std::fill(paused_.begin(), paused_.end(), 0);
 }
 
 eng::Routine SoundController::cr_OpenDoors() {
@@ -48,8 +91,9 @@ eng::Routine SoundController::cr_CloseDoors(std::function<void()> close_doors_me
 eng::Routine SoundController::cr_OnStation() {
     co_await eng::WaitForSeconds{float(eng::Random::Range(3, 4))};
     for (;;) {
-        Play(random_station);
+        // Only in the station: a train that drove through is in the tunnel by now.
         if (!on_station) break;
+        Play(random_station);
         co_await eng::WaitForSeconds{float(eng::Random::Range(10, 14))};
         if (!on_station) break;
     }

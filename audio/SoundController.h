@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Behaviour.h"
@@ -25,14 +26,25 @@ public:
     float speed = 0.0f;
     bool axelerating = false;
     float max_axelerating_speed = 0.0f;
+    // Every sound of the ride (the ones above, the running noise, the squeal, the horn...):
+    // they pause while the ride is held (pause screen, ads, the tutorial's panels) and
+    // resume with it, and they all stop for good once the ride's result is on screen.
+    std::vector<eng::Ref<eng::AudioSource>> ride_sounds;
 
     void OpenDoors();
     // The closing sound, then the callback one second of game clock later.
     void CloseDoors(std::function<void()> close_doors_methos);
     // The train entered a station: the tunnel noise fades out, the ambience starts.
     void EnterStation();
-    // The train left the station: the tunnel noise fades back in.
+    // The train left the station: the tunnel noise fades back in, the station falls silent.
     void LeaveStation();
+    // The ride's result is on screen: every ride sound stops and stays stopped.
+    void RideOver();
+    bool ride_over() const { return over_; }
+    bool held() const { return held_; }
+
+    void Start() override;
+    void Update() override;
 
     eng::Routine cr_OpenDoors();
     eng::Routine cr_CloseDoors(std::function<void()> close_doors_methos);
@@ -43,7 +55,11 @@ public:
 private:
     static void Play(const eng::Ref<eng::AudioSource>& source);
     static void SetVolume(const eng::Ref<eng::AudioSource>& source, float volume);
+    void Hold(bool held);
     eng::RoutineHandle ambience_;
+    bool held_ = false;
+    bool over_ = false;
+    std::vector<unsigned char> paused_;  // per ride sound: paused by the hold
 };
 
 }  // namespace metro

@@ -1,6 +1,12 @@
-# Shared settings for every target of our own code.
+# Shared settings for every target of our own code. Warnings are errors only where we ask
+# for it (our presets and CI): a user's or a packager's build with another compiler or
+# optimiser level must not fail on a warning it happens to find.
+option(METRO_WERROR "Treat compiler warnings in our own code as errors" OFF)
 function(metro_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(METRO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A library made of every source under the given folders (relative to the

@@ -301,6 +301,7 @@ void MainController::Win() {
             static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
         eng::Telemetry::Emit("win");
     }
+    if (SoundController* snd = snd_controller.get()) snd->RideOver();
     StaticData::Save();
     RequestInterstitial();
     SetTimeScaleAndPause(true);
@@ -308,6 +309,7 @@ void MainController::Win() {
 
 void MainController::Lose() {
     events->HideAchievementPopup();
+    if (SoundController* snd = snd_controller.get()) snd->RideOver();
     if (eng::GameObject* screen = lose_screen.get()) screen->SetActive(true);
     std::string_view text = lose_text ? std::string_view(lose_text->text()) : std::string_view();
     eng::Telemetry::Emit("lose", {{"text", text}});

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "rules/GameSettings.h"
+#include "rules/LoadClamped.h"
 
 namespace metro {
 
@@ -35,19 +37,6 @@ std::array<Mission, StaticData::kLevels> MissionTable() {
         m[i].time_limit = limits[i - 3];
     }
     return m;
-}
-
-// A stored number outside its range is clamped into it, with a warning that names the key.
-// A missing key takes the fallback (brought into the range without a warning).
-int LoadClamped(std::string_view key, int fallback, int lo, int hi) {
-    if (!eng::PlayerPrefs::HasKey(key)) return fallback < lo ? lo : (fallback > hi ? hi : fallback);
-    const int stored = eng::PlayerPrefs::GetInt(key, fallback);
-    if (stored >= lo && stored <= hi) return stored;
-    const int clamped = stored < lo ? lo : hi;
-    eng::Log::Warning("Saved value " + std::to_string(stored) + " of '" + std::string(key) +
-                      "' is outside " + std::to_string(lo) + ".." + std::to_string(hi) +
-                      "; using " + std::to_string(clamped));
-    return clamped;
 }
 
 std::string AchivKey(std::string_view prefix, const std::string& name) {
@@ -82,6 +71,7 @@ void StaticData::Init() {
     InitUpgrades();
     InitAchivments();
     Load();
+    GameSettings::Load();
     Loaded = true;
 }
 
@@ -106,16 +96,16 @@ void StaticData::InitAchivments() {
 
 void StaticData::Load() {
     using eng::PlayerPrefs;
-    if (!PlayerPrefs::HasKey(_gold)) {
-        LoadDefault();
-        return;
-    }
+    // A store without coins has never been saved by the game: it starts from the defaults,
+    // but whatever keys it already holds (a preference set from the command line, say) are
+    // kept rather than overwritten.
+    const bool fresh = !PlayerPrefs::HasKey(_gold);
     // A store edited by hand or damaged may hold anything: every number that indexes a
     // table or counts progress is brought back into its range here, once.
-    gold = LoadClamped(_gold, 0, 0, std::numeric_limits<int>::max());
-    LastLevel = LoadClamped(_level, 0, 1, kLevels);
+    gold = LoadClamped(_gold, kStartGold, 0, std::numeric_limits<int>::max());
+    LastLevel = LoadClamped(_level, fresh ? 1 : 0, 1, kLevels);
     LastLine = LoadClamped("line", 1, 1, kLines);
-    first_time = PlayerPrefs::GetInt(_first_time, 0) == 1;
+    first_time = PlayerPrefs::GetInt(_first_time, fresh ? 1 : 0) == 1;
     const std::pair<UpgradeType, std::string_view> keys[] = {{UpgradeType::Engine, _engine},
                                                              {UpgradeType::Brakes, _brakes},
                                                              {UpgradeType::Capacity, _capacity}};
@@ -128,11 +118,12 @@ void StaticData::Load() {
         a.SetLevel(LoadClamped(keys.level, 0, 0, a.MaxLevel()));
         a.SetValue(PlayerPrefs::GetInt(keys.value, 0));
     }
+    if (fresh) Save();
 }
 
 void StaticData::LoadDefault() {
     LastLevel = 1;
-    gold = 100;
+    gold = kStartGold;
     first_time = true;
     Save();
 }
@@ -180,6 +171,7 @@ void StaticData::Reset() {
     Upgrades.clear();
     achivments.clear();
     missions() = MissionTable();
+    GameSettings::Reset();
 }
 
 }  // namespace metro

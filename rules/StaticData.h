@@ -29,6 +29,7 @@ public:
 
     static constexpr int kLevels = 10;
     static constexpr int kLines = 8;
+    static constexpr int kStartGold = 100;  // a new player's coins
 
     // Preference keys.
     static constexpr std::string_view _gold = "gold";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Metro Cab needs to build, test and play.
 # Idempotent: only missing packages are installed. Runs apt as root directly,
-# otherwise through sudo. Pass --web to also install the web toolchain.
+# otherwise through sudo. Pass --web to also install the web toolchain, --package for
+# making and checking the Debian package.
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,9 @@ packages=(
 for arg in "$@"; do
   case "$arg" in
     --web) packages+=(emscripten fonttools brotli nodejs npm chromium) ;;
-    -h|--help) echo "usage: scripts/setup.sh [--web]"; exit 0 ;;
+    # Making and checking the Debian package (scripts/package.sh).
+    --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
+    -h|--help) echo "usage: scripts/setup.sh [--web] [--package]"; exit 0 ;;
     *) echo "setup.sh: unknown option '$arg' (try --help)" >&2; exit 2 ;;
   esac
 done

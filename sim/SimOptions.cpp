@@ -32,7 +32,8 @@ const char* SimUsage() {
            "                       tapped: widgets (default, directly), pointer (mouse presses,\n"
            "                       drags and taps at the widgets' places on the screen) or keys\n"
            "                       (the cab's keys); not with --driver script\n"
-           "  --help               this text\n";
+           "  --help               this text\n"
+           "  --version            print the version and exit\n";
 }
 
 namespace {
@@ -64,6 +65,7 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
     while (!cl.done()) {
         std::string_view a = cl.Next();
         if (a == "--help" || a == "-h") return ParseResult::Help;
+        if (a == "--version") return ParseResult::Version;
         if (a == "--level") {
             if (auto v = cl.Integer(a, 1, 10)) o.level = int(*v);
         } else if (a == "--line") {

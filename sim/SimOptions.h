@@ -36,7 +36,7 @@ struct SimOptions {
     bool doorsGiven = false;  // --doors was on the command line
 };
 
-enum class ParseResult { Run, Help, Error };
+enum class ParseResult { Run, Help, Version, Error };
 
 // Parses argv into options. On Error, `error` holds one line naming what is wrong.
 ParseResult ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/Version.h"
 #include "content/track/GameLines.h"
 #include "content/track/TrackAuthoring.h"
 #include "content/track/TrackTemplates.h"
@@ -28,7 +29,8 @@ const char* kUsage =
     "  layout     lay a line out from a marker file and save it into the catalogue\n"
     "  validate   check the rail files and the catalogue in DIR\n"
     "\n"
-    "Every command takes --data DIR (default: the source tree's data/) and --help.\n"
+    "Every command takes --data DIR (default: the source tree's data/) and --help;\n"
+    "--version prints the version.\n"
     "Exit status: 0 done, 2 bad arguments, 3 bad data (the message names the file and field).\n";
 
 const char* CommandUsage(const std::string& command) {
@@ -157,6 +159,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (first == "--version") return metro::PrintVersion("metrocab-author");
     if (first != "rails" && first != "lines" && first != "layout" && first != "validate") {
         cl.Fail("unknown command '" + first + "' (rails, lines, layout or validate)");
         return cl.ReportError();

@@ -16,6 +16,7 @@
 #include "content/scenes/GameData.h"
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
+#include "content/scenes/RideControls.h"
 #include "content/scenes/UiBuild.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
@@ -257,14 +258,6 @@ eng::Button& RideButton(std::string_view name, Transform& screen, float x, float
     });
 }
 
-// The keyboard and gamepad controls, as the pause screen lists them.
-constexpr std::string_view kControls[][3] = {
-    {"Speed lever", "W / S", "RT"}, {"Brake lever", "E / D", "LT"},
-    {"Direction", "R", "B"},        {"Doors", "Space", "A"},
-    {"Headlights", "L", "X"},       {"Camera", "C", "Y"},
-    {"Horn (hold)", "H", "RB"},     {"Pause / resume", "Esc or P", "Start"},
-};
-
 void ControlsTable(Transform& screen, Vector2 at) {
     const float row = 34.0f;
     const float cols[3] = {0.0f, 190.0f, 320.0f};
@@ -276,7 +269,8 @@ void ControlsTable(Transform& screen, Vector2 at) {
             heads[c], 17, kGoldText, eng::TextAnchor::MiddleLeft)
             .SetFontStyle(eng::FontStyle::Bold);
     float y = at.y - row - 4.0f;
-    for (const auto& line : kControls) {
+    for (const RideControl& control : kRideControls) {
+        const std::string_view line[3] = {control.action, control.keys, control.gamepad};
         for (int c = 0; c < 3; ++c)
             ui::Label(
                 ui::Box("Control", screen, {0.5f, 0.5f}, {at.x + cols[c], y}, {widths[c], row}),
@@ -349,6 +343,8 @@ void BuildGameScene(eng::Scene&) {
         s.doors_close_announce = &close_announce;
         s.random_station = &station;
         s.tunnel = &tunnel;
+        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce, &station,
+                         &tunnel,     &brakes,      &running,       &horn_snd};
     });
 
     // --- Rules and tutorial. Until the mission rules join, rides run as test rides.

@@ -7,6 +7,10 @@
 
 namespace eng {
 
+AudioSource::AudioSource() {
+    AudioMixer::Link(*this);
+}
+
 AudioSource::AudioSource(const AudioSource& other)
     : Behaviour(other),
       clip_(other.clip_),
@@ -14,9 +18,13 @@ AudioSource::AudioSource(const AudioSource& other)
       volume_(other.volume_),
       pitch_(other.pitch_),
       mute_(other.mute_),
-      playOnAwake_(other.playOnAwake_) {}
+      playOnAwake_(other.playOnAwake_),
+      group_(other.group_) {
+    AudioMixer::Link(*this);
+}
 
 AudioSource::~AudioSource() {
+    AudioMixer::Unlink(*this);
     if (AudioVoice v = Voice()) AudioBackend::Current().DestroyVoice(v);
 }
 
@@ -51,7 +59,7 @@ void AudioSource::SetLoop(bool loop) {
 void AudioSource::SetVolume(float volume) {
     volume_ = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
     if (!(volume_ == volume_)) volume_ = 0.0f;  // NaN
-    if (AudioVoice v = Voice()) AudioBackend::Current().SetVolume(v, EffectiveVolume());
+    ApplyVolume();
 }
 
 void AudioSource::SetPitch(float pitch) {
@@ -62,6 +70,15 @@ void AudioSource::SetPitch(float pitch) {
 
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
+    ApplyVolume();
+}
+
+void AudioSource::SetGroup(int group) {
+    group_ = group < 0 ? 0 : (group >= AudioMixer::kGroups ? AudioMixer::kGroups - 1 : group);
+    ApplyVolume();
+}
+
+void AudioSource::ApplyVolume() {
     if (AudioVoice v = Voice()) AudioBackend::Current().SetVolume(v, EffectiveVolume());
 }
 

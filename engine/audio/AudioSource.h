@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/scene/Behaviour.h"
 
 namespace eng {
@@ -18,8 +19,9 @@ namespace eng {
 // ended. Copies made by Instantiate have the same settings and are silent until played.
 class AudioSource final : public Behaviour {
 public:
-    AudioSource() = default;
+    AudioSource();
     AudioSource(const AudioSource& other);
+    AudioSource& operator=(const AudioSource&) = delete;
     ~AudioSource() override;
 
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
@@ -35,6 +37,9 @@ public:
     void SetPitch(float pitch);
     bool mute() const { return mute_; }
     void SetMute(bool mute);
+    // The AudioMixer group whose gain it hears on top of its volume (0 by default).
+    int group() const { return group_; }
+    void SetGroup(int group);
     bool playOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
 
@@ -55,10 +60,12 @@ public:
     void OnDisable() override;
 
 private:
+    friend class AudioMixer;
+    void ApplyVolume();
     // The voice if it exists in the installed backend, else 0.
     AudioVoice Voice() const;
     AudioVoice EnsureVoice();
-    float EffectiveVolume() const { return mute_ ? 0.0f : volume_; }
+    float EffectiveVolume() const { return mute_ ? 0.0f : volume_ * AudioMixer::Gain(group_); }
 
     std::shared_ptr<AudioClip> clip_;
     bool loop_ = false;
@@ -66,6 +73,9 @@ private:
     float pitch_ = 1.0f;
     bool mute_ = false;
     bool playOnAwake_ = true;
+    int group_ = 0;
+    AudioSource* prevInMixer_ = nullptr;
+    AudioSource* nextInMixer_ = nullptr;
     AudioVoice voice_ = 0;
     std::uint64_t voiceGeneration_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/VoiceTable.h"
 #include "engine/backends/null/NullAudioBackend.h"
@@ -250,4 +251,39 @@ TEST(AudioRuntime, EachRuntimeStepsTheBackend) {
         runtime.Steps(30);
         EXPECT_FALSE(s.isPlaying()) << "round " << round;
     }
+}
+
+// A group's gain multiplies the volume of every source in it, playing ones at once, copies
+// and sources made later included; the other groups are untouched.
+TEST_F(Audio, MixerGroupGainReachesPlayingSources) {
+    AudioMixer::Reset();
+    AudioSource& effect = Make();
+    AudioSource& ambience = Make(true);
+    ambience.SetGroup(1);
+    effect.SetVolume(0.5f);
+    ambience.SetVolume(0.8f);
+    effect.Play();
+    ambience.Play();
+    const NullAudioBackend::Voice* fx = backend->Find(effect.voice());
+    const NullAudioBackend::Voice* amb = backend->Find(ambience.voice());
+    ASSERT_TRUE(fx && amb);
+
+    AudioMixer::SetGain(1, 0.25f);
+    EXPECT_FLOAT_EQ(amb->volume, 0.2f);
+    EXPECT_FLOAT_EQ(fx->volume, 0.5f) << "another group";
+    EXPECT_FLOAT_EQ(ambience.volume(), 0.8f) << "the source keeps its own volume";
+    ambience.SetVolume(0.4f);
+    EXPECT_FLOAT_EQ(amb->volume, 0.1f);
+
+    AudioSource& copy = Instantiate(ambience);
+    copy.Play();
+    EXPECT_EQ(copy.group(), 1);
+    EXPECT_FLOAT_EQ(backend->Find(copy.voice())->volume, 0.1f);
+
+    AudioMixer::SetGain(1, 7.0f);
+    EXPECT_FLOAT_EQ(amb->volume, 0.4f) << "clamped to 1";
+    AudioMixer::SetGain(0, 0.0f);
+    EXPECT_EQ(fx->volume, 0.0f);
+    AudioMixer::Reset();
+    EXPECT_FLOAT_EQ(fx->volume, 0.5f);
 }

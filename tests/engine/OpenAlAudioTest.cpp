@@ -1,8 +1,12 @@
 // The OpenAL backend on OpenAL Soft's silent "null" device (no sound card needed).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "engine/audio/AudioClip.h"
@@ -144,6 +148,37 @@ void InstallWithoutDevice() {
     const bool ok = !openal && log.Count(eng::LogLevel::Warning) == 1 &&
                     log.Contains("without sound") && backend.IsPlaying(v);
     std::_Exit(ok ? 0 : 1);
+}
+
+// Where ALSA has no card it prints a dozen lines of its own while OpenAL Soft probes it;
+// none of them may reach the player's terminal, only the game's one warning (which the log
+// capture holds here). On a machine with a card the device opens and there is nothing to see.
+void ProbeAlsaWithoutPrinting() {
+    setenv("ALSOFT_DRIVERS", "alsa", 1);
+    unsetenv("ALSOFT_LOGLEVEL");
+    std::FILE* sink = std::tmpfile();
+    if (!sink) std::_Exit(2);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(sink), STDERR_FILENO);
+    bool openal = false;
+    {
+        eng::LogCapture log;
+        openal = eng::OpenAlAudioBackend::Install();
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    std::rewind(sink);
+    std::string printed;
+    for (int c; (c = std::fgetc(sink)) != EOF;) printed += char(c);
+    if (openal || printed.empty()) std::_Exit(0);
+    std::fprintf(stderr, "printed while probing:\n%s", printed.c_str());
+    std::_Exit(1);
+}
+
+TEST(OpenAlInstallTest, TheSoundLibrariesPrintNothingWhileProbing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ProbeAlsaWithoutPrinting(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OpenAlInstallTest, FallsBackToSilenceWithOneWarningWithoutADevice) {

@@ -213,3 +213,20 @@ TEST(Achivment, OneLevelPerCallWhateverTheValue) {
     EXPECT_FALSE(careful.AddValueAndCheckLevel(7));
     EXPECT_EQ(careful.CurrentValue(), 127);
 }
+
+// A store the game never saved (no coins yet) may already hold keys set from the command
+// line: they are kept, and only the missing ones take the defaults.
+TEST_F(StaticDataFixture, StoreWithoutGoldKeepsTheKeysItHolds) {
+    Start({{"line", 4}, {"first time", 0}, {"level", 6}, {"engine", 2}});
+    EXPECT_EQ(StaticData::gold, 100);
+    EXPECT_EQ(StaticData::LastLine, 4);
+    EXPECT_EQ(StaticData::LastLevel, 6);
+    EXPECT_FALSE(StaticData::first_time);
+    EXPECT_EQ(StaticData::Upgrades[UpgradeType::Engine].level, 2);
+    EXPECT_EQ(store->saved().at("gold"), 100);
+    EXPECT_EQ(store->saved().at("line"), 4);
+
+    Start({{"line", 3}});
+    EXPECT_TRUE(StaticData::first_time) << "a first run unless the store says otherwise";
+    EXPECT_EQ(StaticData::LastLevel, 1);
+}

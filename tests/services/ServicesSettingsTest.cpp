@@ -6,6 +6,7 @@
 
 #include "services/ServicesSettings.h"
 #include "tests/support/TempDir.h"
+#include "track/DefaultDataDir.h"
 
 using metro::ServicesSettings;
 
@@ -60,10 +61,8 @@ TEST(ServicesSettings, TheShippedFileHoldsTheDocumentedDefaults) {
     ServicesSettings shipped;
     shipped.bannerServerURL = "x";
     std::string error;
-    // tests/services/ -> the repository's data folder
     const std::filesystem::path file =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" /
-        ServicesSettings::kFileName;
+        std::filesystem::path(metro::DefaultDataDir()) / ServicesSettings::kFileName;
     ASSERT_TRUE(ServicesSettings::Load(file.string(), shipped, error)) << error;
     EXPECT_EQ(shipped.bannerServerURL, "");
     const ServicesSettings defaults;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "track/DefaultDataDir.h"
 
 namespace fs = std::filesystem;
@@ -18,40 +19,13 @@ namespace {
 
 // The metrocab-author built beside this test binary.
 fs::path Tool() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" /
-           "metrocab-author";
+    return metro::testing::BuiltProgram("tools/metrocab-author");
 }
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using ToolRun = metro::testing::ProgramRun;
 
 ToolRun Author(const std::vector<std::string>& args) {
-    fs::path err = fs::temp_directory_path() / ("author_err_" + std::to_string(::getpid()));
-    std::string cmd = Quote(Tool().string());
-    for (const std::string& a : args) cmd += " " + Quote(a);
-    cmd += " 2>" + Quote(err.string());
-    ToolRun r;
-    if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    std::ifstream in(err);
-    std::ostringstream s;
-    s << in.rdbuf();
-    r.err = s.str();
-    fs::remove(err);
-    return r;
+    return metro::testing::RunProgram(Tool(), args);
 }
 
 struct AuthorToolTest : ::testing::Test {

@@ -2,10 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -26,13 +29,46 @@ ALCcontext* Context(void* c) {
 // Buffers whose clips are gone are freed this often (seconds of real time).
 constexpr double kPurgeInterval = 5.0;
 
+// Sends what is written to stderr to /dev/null while it lives (when `on`).
+class StderrSilenced {
+public:
+    explicit StderrSilenced(bool on) {
+        if (!on) return;
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) {
+            if (saved_ >= 0) ::close(saved_);
+            saved_ = -1;
+        }
+        if (null >= 0) ::close(null);
+    }
+    ~StderrSilenced() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& error) {
-    // OpenAL Soft reports every failed probe on stderr; the game says it once itself.
-    // A user's own ALSOFT_LOGLEVEL wins.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
-    ALCdevice* device = alcOpenDevice(nullptr);
+    // OpenAL Soft, and the system sound libraries it probes (ALSA prints a dozen lines when
+    // there is no card), report every failed probe on stderr; the game says it once itself.
+    // A user who sets ALSOFT_LOGLEVEL asks to see all of it.
+    const bool quiet = std::getenv("ALSOFT_LOGLEVEL") == nullptr;
+    if (quiet) setenv("ALSOFT_LOGLEVEL", "0", 0);
+    ALCdevice* device = nullptr;
+    {
+        StderrSilenced silenced(quiet);
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
         error = "no audio output device";
         return nullptr;
