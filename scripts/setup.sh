@@ -16,7 +16,13 @@ packages=(
 )
 for arg in "$@"; do
   case "$arg" in
-    --web) packages+=(emscripten fonttools brotli nodejs npm chromium) ;;
+    # The web page: its toolchain, font subsetting, compression, and the browser tests'
+    # chromium and node (npm only when no node is there yet: a node from elsewhere brings
+    # its own npm, and Debian's would fight it).
+    --web)
+      packages+=(emscripten fonttools brotli chromium)
+      command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+      ;;
     # Making and checking the Debian package (scripts/package.sh).
     --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
     -h|--help) echo "usage: scripts/setup.sh [--web] [--package]"; exit 0 ;;
