@@ -11,6 +11,7 @@
 #include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
 #include "app/Version.h"
+#include "app/WebTestProbe.h"
 #include "content/scenes/Scenes.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlRenderer.h"
@@ -130,6 +131,13 @@ std::string DesktopOnly(const metro::MetrocabOptions& o) {
 // there is still time.
 extern "C" EMSCRIPTEN_KEEPALIVE void metrocab_page_hidden() {
     if (page) eng::PlayerPrefs::Save();
+}
+
+// The browser tests' questions (see WebTestProbe), answered only behind the page's test switch.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* metrocab_query(const char* what) {
+    static std::string answer;
+    answer = page && eng::WebPage::WantsEvents() && what ? metro::QueryWebTestProbe(what) : "null";
+    return answer.c_str();
 }
 
 int main(int argc, char** argv) {

@@ -20,7 +20,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(metrocab_web_fonts DEPENDS ${metro_font_files})
 
-add_executable(metrocab metrocab_web.cpp)
+add_executable(metrocab metrocab_web.cpp WebTestProbe.cpp)
 set_target_properties(metrocab PROPERTIES SUFFIX ".html")
 target_link_libraries(metrocab PRIVATE metro_app_common metro_content engine_gl engine_openal engine_web
                                        engine_stb)
@@ -31,7 +31,8 @@ set(metro_preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data@/data"
                   "SHELL:--preload-file ${metro_font_out}@/fonts")
 target_link_options(metrocab PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_metrocab_page_hidden -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_FUNCTIONS=_main,_metrocab_page_hidden,_metrocab_query
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall
   -sMINIFY_HTML=0 --shell-file ${METRO_WEB_DIR}/shell.html --pre-js ${METRO_WEB_DIR}/pre.js
   ${metro_preload})
 set_property(TARGET metrocab APPEND PROPERTY LINK_DEPENDS

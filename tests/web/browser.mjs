@@ -104,3 +104,74 @@ export async function frames(page, count) {
 export async function screenshot(page) {
   return page.screenshot({ type: 'png', captureBeyondViewport: false });
 }
+
+// Asks the page's test probe (behind ?events) and turns screen pixels from the bottom-left
+// into the page's CSS pixels from the top-left, where touches and clicks land.
+export async function query(page, what) {
+  return page.evaluate((w) => {
+    const answer = JSON.parse(Module.ccall('metrocab_query', 'string', ['string'], [w]));
+    if (!answer || !answer.screen) return answer;
+    const c = document.getElementById('canvas');
+    const sx = c.clientWidth / answer.screen[0], sy = c.clientHeight / answer.screen[1];
+    const fix = (o) => {
+      if (o && typeof o.x === 'number' && typeof o.y === 'number') {
+        o.x *= sx;
+        o.y = (answer.screen[1] - o.y) * sy;
+        if (typeof o.w === 'number') { o.w *= sx; o.h *= sy; }
+      }
+    };
+    fix(answer);
+    for (const k of Object.keys(answer)) if (answer[k] && typeof answer[k] === 'object') fix(answer[k]);
+    return answer;
+  }, what);
+}
+
+export async function waitFor(what, check, { timeout = 30000, every = 100 } = {}) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await check();
+    if (last) return last;
+    await new Promise((r) => setTimeout(r, every));
+  }
+  throw new Error(`timed out after ${timeout / 1000} s waiting for ${what}`);
+}
+
+// Fingers on the touchscreen through the browser's protocol (CDP touch events): each finger
+// has an id, and every event lists all fingers down, as a real touchscreen reports them.
+export class Fingers {
+  constructor(cdp) {
+    this.cdp = cdp;
+    this.down = new Map();
+  }
+  static async on(page) {
+    return new Fingers(await page.createCDPSession());
+  }
+  async send(type) {
+    const touchPoints = [...this.down.entries()].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 }));
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+  async press(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.send('touchStart');
+  }
+  async move(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.send('touchMove');
+  }
+  async lift(id) {
+    const p = this.down.get(id);
+    this.down.delete(id);
+    // touchEnd lists the fingers still down; the lifted one is the one missing.
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchEnd',
+      touchPoints: [...this.down.entries()].map(([i, q]) => ({ x: q.x, y: q.y, id: i })),
+    });
+    return p;
+  }
+  async tap(x, y, id = 9) {
+    await this.press(id, x, y);
+    await new Promise((r) => setTimeout(r, 60));
+    await this.lift(id);
+  }
+}
