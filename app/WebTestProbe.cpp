@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/scenes/CabControls.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Telemetry.h"
 #include "engine/scene/GameObject.h"
@@ -18,6 +19,9 @@
 namespace metro {
 
 namespace {
+
+constexpr int kNodesAhead = 12;
+constexpr float kBehind = 3.0f;  // metres past a sign that still count as stopping at it
 
 void Append(std::string& out, const char* format, double a, double b) {
     char buf[96];
@@ -77,7 +81,18 @@ std::string Object(std::string_view name) {
     return s + Screen() + "}";
 }
 
-std::string Cab() {
+// Whether `name` is one of the '|'-separated names of `list`.
+bool Listed(std::string_view list, std::string_view name) {
+    while (!list.empty()) {
+        const std::size_t bar = list.find('|');
+        if (list.substr(0, bar) == name) return true;
+        if (bar == std::string_view::npos) break;
+        list.remove_prefix(bar + 1);
+    }
+    return false;
+}
+
+std::string Cab(std::string_view passed) {
     MainController* mc = MainController::Instance.get();
     eng::GameObject* cabObject = eng::GameObject::Find(content::CabControls::kObjectName);
     content::CabControls* cab =
@@ -85,16 +100,31 @@ std::string Cab() {
     if (!mc || !cab || !mc->player) return "null";
     std::string s = "{";
     Append(s, "\"kmh\":%.2f,\"stopped\":%.0f,", mc->kmh(), mc->stop_on_station ? 1 : 0);
-    Station* st = mc->station_now.get();
-    const eng::GameObject* sign = st ? st->GetStopSign(!mc->revers).get() : nullptr;
+    // The next stop sign ahead that the train has not stopped at yet, as the crow flies.
+    const Station* next = nullptr;
+    const eng::GameObject* sign = nullptr;
+    const eng::Transform& head = mc->player->transform();
+    const SubwayNode* n = mc->node.get();
+    for (int i = 0; n && i < kNodesAhead && !sign; ++i) {
+        const Station* st = n->GetComponent<Station>();
+        const eng::GameObject* candidate = st ? st->GetStopSign(!mc->revers).get() : nullptr;
+        const bool done = st && ((st == mc->station_now.get() && mc->stop_on_station) ||
+                                 Listed(passed, st->name));
+        if (candidate && !done &&
+            head.InverseTransformPoint(candidate->transform().position()).z > -kBehind) {
+            next = st;
+            sign = candidate;
+        }
+        n = mc->revers ? n->prev.get() : n->next.get();
+    }
     s += "\"station\":";
-    eng::JsonLinesSink::AppendEscaped(s, st ? std::string_view(st->name) : std::string_view());
+    eng::JsonLinesSink::AppendEscaped(s, next ? std::string_view(next->name) : std::string_view());
     s += ",";
-    if (sign && mc->node && mc->node->type == NodeType::Station) {
-        const eng::Transform& head = mc->player->transform();
+    if (sign) {
         const eng::Vector3 at = sign->transform().position();
+        const float along = head.InverseTransformPoint(at).z;
         Append(s, "\"sign\":%.3f,\"ahead\":%.0f,", eng::Vector3::Distance(head.position(), at),
-               head.InverseTransformPoint(at).z >= 0.0f ? 1 : 0);
+               along >= 0.0f ? 1 : 0);
     } else {
         s += "\"sign\":null,\"ahead\":0,";
     }
@@ -113,7 +143,13 @@ std::string Cab() {
 }  // namespace
 
 std::string QueryWebTestProbe(std::string_view what) {
-    if (what == "cab") return Cab();
+    if (what.starts_with("pref ")) {
+        const std::string_view key = what.substr(5);
+        if (!eng::PlayerPrefs::HasKey(key)) return "null";
+        return std::to_string(eng::PlayerPrefs::GetInt(key));
+    }
+    if (what == "cab") return Cab({});
+    if (what.starts_with("cab ")) return Cab(what.substr(4));
     if (what.starts_with("object ")) return Object(what.substr(7));
     return "null";
 }

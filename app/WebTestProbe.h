@@ -12,7 +12,9 @@ namespace metro {
 //                  name with a rectangle, or null;
 //   "cab":         {"kmh","station","sign","ahead","stopped","speed":{"x","y","value"},
 //                  "brake":{…},"doors":{"x","y"},"tutorial","popup":{"x","y"}|null,
-//                  "screen":[w,h]}, or null outside a ride.
+//                  "screen":[w,h]}, or null outside a ride. "cab A|B" leaves the stop
+//                  signs of stations A and B out (the ones the test has stopped at);
+//   "pref KEY":    the preference's value as the game holds it, or null.
 std::string QueryWebTestProbe(std::string_view what);
 
 }  // namespace metro

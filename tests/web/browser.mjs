@@ -162,11 +162,10 @@ export class Fingers {
   async lift(id) {
     const p = this.down.get(id);
     this.down.delete(id);
-    // touchEnd lists the fingers still down; the lifted one is the one missing.
-    await this.cdp.send('Input.dispatchTouchEvent', {
-      type: 'touchEnd',
-      touchPoints: [...this.down.entries()].map(([i, q]) => ({ x: q.x, y: q.y, id: i })),
-    });
+    // The browser ends the fingers missing from the next event: a move of those still
+    // down lifts just this one; an end with no fingers lifts the last.
+    if (this.down.size > 0) await this.send('touchMove');
+    else await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     return p;
   }
   async tap(x, y, id = 9) {
