@@ -22,7 +22,7 @@ void ApplyStartOptions(const MetrocabOptions& o) {
     }
 }
 
-int LoadGameData(const MetrocabOptions& o, const std::string& dataDir) {
+int LoadGameData(const MetrocabOptions& o, const std::string& dataDir, bool withServices) {
     DataError dataError;
     if (!content::GameData::Load(dataDir, dataError)) {
         std::fprintf(stderr, "metrocab: %s\n", dataError.ToString().c_str());
@@ -35,7 +35,7 @@ int LoadGameData(const MetrocabOptions& o, const std::string& dataDir) {
                      lines, o.line);
         return 2;
     }
-    content::InstallServices(content::LoadServicesSettings(dataDir));
+    if (withServices) content::InstallServices(content::LoadServicesSettings(dataDir));
     return 0;
 }
 

@@ -10,9 +10,11 @@ namespace metro {
 
 // Writes the --pref values to the store and, with --level or --line, chooses the ride.
 void ApplyStartOptions(const MetrocabOptions& options);
-// Reads the track data and the services' settings before any scene, so that bad data stops
-// the game at once; checks --line against the lines there are.
-int LoadGameData(const MetrocabOptions& options, const std::string& dataDir);
+// Reads the track data and (withServices) installs the services from their settings before
+// any scene, so that bad data stops the game at once; checks --line against the lines there
+// are.
+int LoadGameData(const MetrocabOptions& options, const std::string& dataDir,
+                 bool withServices = true);
 // After the start scene is loaded: moves the ride's camera to the --view viewpoint.
 int PlaceStartViewpoint(const MetrocabOptions& options);
 

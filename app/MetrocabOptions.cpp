@@ -1,6 +1,7 @@
 #include "app/MetrocabOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "app/CommandLine.h"
 
@@ -24,11 +25,19 @@ const char* MetrocabUsage() {
            "                        1 in front of the train, 2 above it) or on the platform of\n"
            "                        the station the ride starts at or comes to first; the CAMERA\n"
            "                        button goes on from there\n"
+           "  --approach M          drive to the first stop sign ahead and stand M metres short\n"
+           "                        of it (negative: past it), for pictures of the stop aid\n"
            "  --pref KEY=VALUE      set a saved value before the game reads it (a whole number);\n"
            "                        repeatable. A save without gold is a new player's, so e.g.\n"
            "                        --pref gold=100 --pref \"first time=0\" skips the "
            "introduction\n"
            "  --authoring           start in the authoring view (debug lines; F1 toggles)\n"
+           "  --replay FILE         watch a recorded ride (from metrocab-sim --record) in the\n"
+           "                        cab view, at the size it was recorded\n"
+           "  --review              open the ride review once the ride ends\n"
+           "  --open privacy|consent\n"
+           "                        open the privacy notice or the network question over the\n"
+           "                        menu at the start\n"
            "  --list-scenes         print the scenes this build has and exit\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
@@ -48,6 +57,7 @@ void NonEmpty(CommandLine& cl, std::string_view option, const char* what, std::s
 
 std::string MetrocabOptions::StartScene() const {
     if (!scene.empty()) return scene;
+    if (!replayFile.empty()) return "Game";
     return level > 0 || line > 0 ? "Game" : "Menu";
 }
 
@@ -91,12 +101,25 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
                                 *v + "'");
                 }
             }
+        } else if (a == "--approach") {
+            if (auto v = cl.Integer(a, -100, 1000)) o.approach = float(*v);
         } else if (a == "--pref") {
             if (auto kv = cl.KeyInteger(a)) o.prefs.push_back(std::move(*kv));
         } else if (a == "--authoring") {
             o.authoring = true;
+        } else if (a == "--open") {
+            if (auto v = cl.Value(a)) {
+                if (*v == "privacy" || *v == "consent")
+                    o.open = *v;
+                else
+                    cl.Fail("option --open expects 'privacy' or 'consent', got '" + *v + "'");
+            }
         } else if (a == "--list-scenes") {
             o.listScenes = true;
+        } else if (a == "--replay") {
+            NonEmpty(cl, a, "a recorded ride", o.replayFile);
+        } else if (a == "--review") {
+            o.review = true;
         } else if (a == "--check-not-blank") {
             if (auto v = cl.Value(a)) o.checkNotBlank = *v;
         } else {
@@ -104,7 +127,12 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
         }
     }
     if (cl.ok()) {
-        if (o.level > 0 && o.line > 0) {
+        if (!o.replayFile.empty() &&
+            (o.level > 0 || o.line > 0 || !o.scene.empty() || !o.prefs.empty())) {
+            cl.Fail(
+                "--replay brings its own ride and saved values; leave out --level, --line, "
+                "--scene and --pref");
+        } else if (o.level > 0 && o.line > 0) {
             cl.Fail("choose one of --level and --line");
         } else if ((o.level > 0 || o.line > 0) && !o.scene.empty() && o.scene != "Game") {
             cl.Fail(std::string(o.level > 0 ? "--level" : "--line") +
@@ -113,6 +141,10 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             cl.Fail(
                 "--view chooses the ride's camera: it goes with --level, --line or --scene "
                 "Game");
+        } else if (!o.open.empty() && o.StartScene() != "Menu") {
+            cl.Fail("--open opens a screen of the menu: it goes with --scene Menu");
+        } else if (!std::isnan(o.approach) && o.StartScene() != "Game") {
+            cl.Fail("--approach drives a ride: it goes with --level, --line or --scene Game");
         } else if (o.fullscreen && !o.screenshot.empty()) {
             cl.Fail("--screenshot draws offscreen at --width x --height; leave out --fullscreen");
         }

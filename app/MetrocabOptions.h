@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +25,17 @@ struct MetrocabOptions {
     static constexpr int kRideView = -1;
     static constexpr int kStationView = -2;
     int view = kRideView;
+    // Drive to the first stop sign ahead and stand this many metres short of it (negative:
+    // past it); NaN: the player drives.
+    float approach = std::numeric_limits<float>::quiet_NaN();
     // Preference values written to the store before the game reads it (--pref KEY=VALUE).
     std::vector<std::pair<std::string, int>> prefs;
+    // A screen to open over the menu at the start: "privacy" (the notice) or "consent".
+    std::string open;
     bool listScenes = false;
     std::string checkNotBlank;  // a PNG to check instead of running
+    std::string replayFile;     // watch a recorded ride instead of playing
+    bool review = false;        // open the ride review once the ride ends
 
     // The scene to start in.
     std::string StartScene() const;

@@ -1,8 +1,7 @@
 // metrocab: the game on the desktop.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +10,14 @@
 #include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
+#include "app/ReplayPlayback.h"
 #include "app/Version.h"
+#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
+#include "content/services/PrivacyScreens.h"
+#include "content/stations/StartViewpoint.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
@@ -22,6 +25,7 @@
 #include "engine/backends/stb/StbImageDecoder.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FilePrefsStore.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Texture2D.h"
@@ -39,6 +43,8 @@ void RegisterScenes() {
     metro::RegisterRenderCheckScene();
 }
 
+constexpr std::size_t kMaxPictureBytes = 256 << 20;
+
 // The ride's keyboard and gamepad controls, as the pause screen lists them.
 void PrintControls() {
     std::printf("\nIn a ride:\n  %-18s %-10s %s\n", "control", "keys", "gamepad");
@@ -55,13 +61,12 @@ void PrintControls() {
 // Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
 // cannot be read.
 int CheckNotBlank(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "metrocab: can't read '%s'\n", path.c_str());
+    std::string text, problem;
+    if (!eng::ReadFileText(path, kMaxPictureBytes, text, problem)) {
+        std::fprintf(stderr, "metrocab: can't read '%s': %s\n", path.c_str(), problem.c_str());
         return 3;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     eng::StbImageDecoder decoder;
     eng::ImageDecoder::Image image;
     std::string error;
@@ -87,20 +92,34 @@ int CheckNotBlank(const std::string& path) {
 
 // Progress in a file, downloads through libcurl, URLs through xdg-open, pictures by stb.
 void InstallDesktopPlatform(const metro::MetrocabOptions& o) {
-    eng::PlayerPrefs::SetStore(o.saveDir.empty()
-                                   ? std::make_unique<eng::FilePrefsStore>()
-                                   : std::make_unique<eng::FilePrefsStore>(o.saveDir));
+    if (o.replayFile.empty())  // a replay keeps its saved values in memory
+        eng::PlayerPrefs::SetStore(o.saveDir.empty()
+                                       ? std::make_unique<eng::FilePrefsStore>()
+                                       : std::make_unique<eng::FilePrefsStore>(o.saveDir));
     eng::Http::SetBackend(std::make_unique<eng::CurlHttpBackend>());
     eng::Application::SetUrlOpener(std::make_unique<eng::SpawnUrlOpener>());
     eng::Texture2D::SetDecoder(std::make_unique<eng::StbImageDecoder>());
 }
 
-int Run(const metro::MetrocabOptions& o) {
+int Run(metro::MetrocabOptions o) {
     const std::string scene = o.StartScene();
     if (!eng::SceneManager::IsRegistered(scene)) {
         std::fprintf(stderr, "metrocab: scene '%s' is not available in this build\n",
                      scene.c_str());
         return 3;
+    }
+    metro::ReplayPlayback playback;
+    if (!o.replayFile.empty()) {
+        std::string replayError;
+        if (!playback.Load(o.replayFile, o.dataDir.empty() ? metro::DefaultDataDir() : o.dataDir,
+                           replayError)) {
+            std::fprintf(stderr, "metrocab: %s\n", replayError.c_str());
+            return 3;
+        }
+        // The pointer's places belong to the screen it was recorded on.
+        o.width = playback.replay().screenWidth;
+        o.height = playback.replay().screenHeight;
+        playback.PrepareGame();
     }
     InstallDesktopPlatform(o);
     metro::ApplyStartOptions(o);
@@ -108,7 +127,8 @@ int Run(const metro::MetrocabOptions& o) {
     eng::Runtime runtime;
     const std::string dataDir = o.dataDir.empty() ? metro::DefaultDataDir() : o.dataDir;
     if (scene != metro::kRenderCheckScene) {
-        if (const int status = metro::LoadGameData(o, dataDir)) return status;
+        // A replay shows the ride alone: no ads break into it.
+        if (const int status = metro::LoadGameData(o, dataDir, o.replayFile.empty())) return status;
     }
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
@@ -125,8 +145,22 @@ int Run(const metro::MetrocabOptions& o) {
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
+    if (!o.replayFile.empty()) playback.Start();
+    std::unique_ptr<metro::ReviewWhenRideEnds> review;
+    if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
+    if (!o.open.empty()) metro::content::OpenPrivacyScreen(o.open == "consent");
     if (const int status = metro::PlaceStartViewpoint(o)) return status;
+    if (!std::isnan(o.approach)) {
+        if (metro::content::StartViewpoint::ViewpointCount() == 0) {
+            std::fprintf(stderr,
+                         "metrocab: option --approach needs a ride, and this scene has none\n");
+            return 2;
+        }
+        eng::GameObject::Create("ApproachDriver")
+            .AddComponent<metro::content::ApproachDriver>(
+                [&](metro::content::ApproachDriver& d) { d.stand_before = o.approach; });
+    }
     int status = 0;
     if (o.frames > 0) {
         for (int i = 0; i < o.frames && !session.shouldClose(); ++i) session.StepAndRender(runtime);

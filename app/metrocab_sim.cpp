@@ -1,5 +1,7 @@
 // metrocab-sim: a ride without a window, for tests, benchmarks and replays.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/Version.h"
@@ -34,7 +36,20 @@ int main(int argc, char** argv) {
     metro::content::RegisterScenes();
     metro::Simulator sim(options, out);
     metro::Simulator::Outcome outcome = sim.Run();
-    if (out != stdout) std::fclose(out);
-    if (outcome.exitCode != 0) std::fprintf(stderr, "metrocab-sim: %s\n", outcome.error.c_str());
-    return outcome.exitCode;
+    // Events that did not reach their file are a failed run, not a quiet success.
+    errno = 0;
+    const bool written = std::fflush(out) == 0 && !std::ferror(out);
+    const bool closed = out == stdout || std::fclose(out) == 0;
+    const int writeError = sim.writeError() != 0 ? sim.writeError() : errno != 0 ? errno : EIO;
+    if (outcome.exitCode != 0) {
+        std::fprintf(stderr, "metrocab-sim: %s\n", outcome.error.c_str());
+        return outcome.exitCode;
+    }
+    if (!written || !closed) {
+        std::fprintf(stderr, "metrocab-sim: can't write events to '%s': %s\n",
+                     options.eventsFile == "-" ? "standard output" : options.eventsFile.c_str(),
+                     std::strerror(writeError));
+        return 1;
+    }
+    return 0;
 }

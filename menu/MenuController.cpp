@@ -93,8 +93,7 @@ void MenuController::PrevLines(eng::Button* sender) {
 }
 
 void MenuController::Clear() {
-    eng::PlayerPrefs::DeleteAll();
-    eng::PlayerPrefs::Save();
+    StaticData::EraseProgress();
 }
 
 void MenuController::FreeGames() {

@@ -164,7 +164,6 @@ void MainController::InitTrain(SubwayNode& start_node) {
     if (Station* st = start_node.GetComponent<Station>()) {
         station_now = st;
         st->InitSpots(!revers, capacity);
-        if (Minimap* map = minmap.get()) map->AddStation(0.0f, st->name);
     } else if (Station* ahead = StationOf(revers ? start_node.prev.get() : start_node.next.get())) {
         ahead->InitSpots(!revers, capacity);
     }
@@ -179,24 +178,25 @@ void MainController::InitTrain(SubwayNode& start_node) {
     const int last = int(W.size()) - 1;
     if (!events->mission.distance_before_station && station_now) {
         if (SoundController* snd = snd_controller.get()) snd->EnterStation();
+        // The train starts on the waypoint nearest the stop sign, inside the stop zone, so
+        // that its first frame counts the stop and the doors can open at once (the first
+        // waypoint within reach of the sign would leave it standing short of the zone).
         if (eng::GameObject* sign = station_now->GetStopSign(!revers).get()) {
-            const eng::Vector3 s = sign->transform().position();
-            while (ind < last) {
-                if (eng::Vector3::Distance(nt.TransformPoint(W[std::size_t(ind)]), s) <= 5.0f)
-                    break;
-                ++ind;
-            }
+            ind = station_now->NearestToStopWp(!revers);
+            const float off = eng::Vector3::Distance(nt.TransformPoint(W[std::size_t(ind)]),
+                                                     sign->transform().position());
+            if (off > 5.0f)
+                eng::Log::Warning("Station '" + station_now->name +
+                                  "' has no waypoint within 5 m of its stop sign");
         }
-        // The train needs a waypoint ahead of its start: a sign too far from the track
-        // starts it at the last segment rather than beyond the array.
-        if (ind >= last) {
-            eng::Log::Warning("Station '" + station_now->name +
-                              "' has no waypoint within 5 m of its stop sign");
-            ind = last - 1;
-        }
+        // The train needs a waypoint ahead of its start.
+        ind = std::min(ind, last - 1);
     }
     t1->SetPosition(nt.TransformPoint(W[std::size_t(ind)]));
     t2->SetPosition(nt.TransformPoint(W[std::size_t(ind + 1)]));
+    t2_index_ = ind + 1;
+    standing_at_start_ = !events->mission.distance_before_station && station_now;
+    if (standing_at_start_) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
     SelectNextWP();
     if (eng::Camera* c = cam.get()) {
@@ -204,6 +204,31 @@ void MainController::InitTrain(SubwayNode& start_node) {
         c->transform().SetPosition(head.position() + eng::Vector3::up() * player->heigth);
         c->transform().SetRotation(head.rotation());
     }
+}
+
+void MainController::StandAtStopSign(const std::vector<eng::Vector3>& W, const eng::Transform& nt) {
+    const eng::GameObject* sign = station_now->GetStopSign(!revers).get();
+    if (!sign) return;
+    // The head stands where the sign is across its track: on the segment from the nearest
+    // waypoint (or from the one before it, when the sign stands before that waypoint).
+    const eng::Vector3 s = sign->transform().position();
+    if (ind > 0) {
+        const eng::Vector3 at = nt.TransformPoint(W[std::size_t(ind)]);
+        const eng::Vector3 before = nt.TransformPoint(W[std::size_t(ind - 1)]);
+        if (eng::Vector3::Dot(s - at, at - before) < 0.0f) {
+            --ind;
+            t2->SetPosition(at);
+            t2_index_ = ind + 1;
+            t1->SetPosition(before);
+        }
+    }
+    const eng::Vector3 a = t1->position();
+    const eng::Vector3 along = t2->position() - a;
+    const float len2 = along.sqrMagnitude();
+    if (len2 <= 0.0f) return;
+    // Short of the segment's end, so that the head still has a waypoint ahead to face.
+    const float f = eng::Mathf::Clamp(eng::Vector3::Dot(s - a, along) / len2, 0.0f, 0.9f);
+    t1->SetPosition(a + along * f);
 }
 
 void MainController::HideUnusedNodes() {
@@ -220,6 +245,8 @@ void MainController::HideUnusedNodes() {
 // ---- Frame step ----------------------------------------------------------------------
 
 void MainController::Update() {
+    if (leaving_) return;
+    FollowAds();
     if (pause) return;
     CalkulateSpeed();
     CheckStopOnStation();
@@ -234,21 +261,55 @@ void MainController::Update() {
 // ---- Holding and scene changes ---------------------------------------------------------
 
 void MainController::SetTimeScaleAndPause(bool held) {
+    // Once the player has left, the ride stays as it was left until its scene goes at the
+    // end of the frame: nothing more runs, and nothing holds the clock of the next scene.
+    if (leaving_) return;
     pause = held;
     eng::Time::SetTimeScale(held ? 0.0f : 1.0f);
+}
+
+void MainController::LeaveRide(const char* scene) {
+    SetTimeScaleAndPause(false);
+    leaving_ = true;
+    StaticData::Save();
+    eng::SceneManager::LoadScene(scene);
 }
 
 void MainController::Pause() {
     SetTimeScaleAndPause(true);
 }
+
+// The tutorial, the popup's close button and the pause screen's resume button all ask for
+// the ride back; it runs again only when nothing else on screen still holds it (the player
+// may pause during the introduction, and an ad may be on screen over the tutorial).
 void MainController::Resume() {
+    if (HoldShown()) return;
     SetTimeScaleAndPause(false);
 }
 
+bool MainController::HoldShown() const {
+    if (held_by_ad_ || ResultShown()) return true;
+    for (const eng::Ref<eng::GameObject>& s : hold_screens)
+        if (s && s->activeSelf()) return true;
+    return false;
+}
+
+void MainController::FollowAds() {
+    const bool showing = RideHooks::full_screen_ad_showing && RideHooks::full_screen_ad_showing();
+    if (showing == held_by_ad_) return;
+    if (showing) {
+        resume_after_ad_ = !pause;
+        held_by_ad_ = true;
+        SetTimeScaleAndPause(true);
+        return;
+    }
+    held_by_ad_ = false;
+    if (resume_after_ad_) Resume();
+    resume_after_ad_ = false;
+}
+
 void MainController::Menu() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Menu");
+    LeaveRide("Menu");
 }
 
 void MainController::Upgrades() {
@@ -257,9 +318,7 @@ void MainController::Upgrades() {
 }
 
 void MainController::Restart() {
-    SetTimeScaleAndPause(false);
-    StaticData::Save();
-    eng::SceneManager::LoadScene("Game");
+    LeaveRide("Game");
 }
 
 void MainController::NextLevel() {
@@ -332,6 +391,8 @@ void MainController::ChangeDirection(SwitchButton* sender) {
     if (std::fabs(move_speed) < kStandingSpeed) {
         move_back = !move_back;
         if (sender) sender->Switch();
+    } else {
+        OnRefused.Invoke(CabRefusal::DirectionWhileMoving);
     }
 }
 
@@ -384,21 +445,35 @@ void MainController::next_target() {
 }
 
 void MainController::SelectNextWP() {
-    const std::vector<eng::Vector3>& W = WayPoints(*node);
-    if (ind + 1 < int(W.size()) - 1)
-        t2->SetPosition(node->transform().TransformPoint(W[std::size_t(ind + 1)]));
-    else
-        LastWPInNode();
-    if (TargetBehindHead()) {
+    // Waypoints already behind the head are passed over. Each one passed over also counts
+    // once more when the choice is settled (the train turns towards the target and moves
+    // on one waypoint per pass), as the ride has always done. The bound keeps a line whose
+    // targets all read as behind (coordinates too large for a float to tell apart) from
+    // searching for ever.
+    int passes = 1;
+    for (;;) {
+        const std::vector<eng::Vector3>& W = WayPoints(*node);
+        if (ind + 1 < int(W.size()) - 1)
+            SetTarget(W, ind + 1);
+        else
+            LastWPInNode();
+        if (!TargetBehindHead()) break;
+        if (passes == kMaxWaypointsPassedOver) {
+            eng::Log::Warning("The train found no waypoint ahead of it on '" +
+                              node->gameObject().name() + "'");
+            break;
+        }
         ++ind;
-        SelectNextWP();
+        ++passes;
     }
     t2->SetRotation(eng::Quaternion::LookRotation(t2->position() - t1->position()));
     eng::Transform& head = player->transform();
-    head.SetRotation(
-        eng::Quaternion::Slerp(head.rotation(), t2->rotation(),
-                               std::min(1.0f, eng::Time::deltaTime() * calculated_rotate_speed)));
-    ++ind;
+    for (int k = 0; k < passes; ++k) {
+        head.SetRotation(eng::Quaternion::Slerp(
+            head.rotation(), t2->rotation(),
+            std::min(1.0f, eng::Time::deltaTime() * calculated_rotate_speed)));
+        ++ind;
+    }
 }
 
 void MainController::LastWPInNode() {
@@ -418,7 +493,7 @@ void MainController::LastWPInNode() {
     if (Station* ahead = StationOf(NextNode())) ahead->InitSpots(!revers, Capacity());
     ind = 1;
     const std::vector<eng::Vector3>& W = WayPoints(n);
-    t2->SetPosition(n.transform().TransformPoint(W[std::min<std::size_t>(1, W.size() - 1)]));
+    SetTarget(W, std::min(1, int(W.size()) - 1));
     if (turning && TargetBehindHead()) {
         // An end piece that ends at a buffer stop leaves the head facing the buffer, with
         // the whole way back behind it. The train is turned about on the end piece's other
@@ -486,6 +561,9 @@ void MainController::CheckStopOnStation() {
         stop_on_station = false;
         SwapCamera(0);
         if (!camera_positions.empty()) camera_positions.pop_back();
+        // Nobody boards a train that is moving off, open doors or not.
+        if (Station* st = station_now.get()) st->TrainLeft(!revers);
+        standing_at_start_ = false;
         return;
     }
     Station* st = station_now.get();
@@ -516,7 +594,15 @@ void MainController::PlayerStopedOnStation() {
     if (eng::GameObject* sign = st.GetStopSign(!revers).get()) sign->SetActive(false);
     stopped_this_visit_ = true;
     eng::Telemetry::Emit("stop", {{"station", st.name}, {"distance", d}});
-    events->OnStopStation(st);
+    // Stopped again with the doors standing open: the passengers come to the doors where
+    // they are now.
+    if (ToggleButton* doors = doors_button.get();
+        doors && doors->IsOn() && !closing_doors_ && !player->DoorsIsAnimating())
+        SendPassengersToTheDoors();
+    // Where the ride starts the train stands at the sign without the driver having stopped
+    // it: the stop lets the doors open, but earns nothing from the rules (no achievement for
+    // a stop nobody made).
+    if (!standing_at_start_) events->OnStopStation(st);
 }
 
 void MainController::StationReached() {
@@ -550,37 +636,65 @@ void MainController::OpenDoors(ToggleButton* sender) {
     if (!sender) return;
     MainTrain& train = *player;
     if ((station_now && stop_on_station) || sender->IsOn()) {
-        if (train.DoorsIsAnimating()) return;
+        if (train.DoorsIsAnimating()) {
+            OnRefused.Invoke(CabRefusal::DoorsMoving);
+            return;
+        }
         sender->SetIsOn(!sender->IsOn());
         if (!sender->IsOn()) {
             if (Station* st = station_now.get()) st->DoorsClosed(!revers);
-            if (SoundController* snd = snd_controller.get()) {
-                // A plain id, not a Ref: the callback then fits in std::function's own
-                // storage and closing the doors allocates nothing.
-                const eng::ObjectId self = id();
-                snd->StartCoroutine(snd->cr_CloseDoors([self] {
-                    if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
-                        mc->DoorsClosingCompleted();
-                }));
-            } else {
-                DoorsClosingCompleted();
-            }
+            StartClosingDoors();
+        } else if (closing_doors_) {
+            // Pressed again within the closing sound's second: the doors have not moved yet,
+            // so the closing is called off, they stay open and the passengers set off again.
+            CancelClosingDoors();
+            SendPassengersToTheDoors();
         } else {
-            Station& st = *station_now;
-            boarding_station_ = &st;
             eng::Telemetry::Emit("doors", {{"open", true}});
             if (SoundController* snd = snd_controller.get()) snd->OpenDoors();
-            st.GoToTrain(!revers, train);
-            train.OpenDoors(st.platform_at_right);
+            SendPassengersToTheDoors();
+            train.OpenDoors(station_now->platform_at_right);
         }
     } else {
         sender->SetIsOn(false);
         train.CloseDoors(true);
         train.CloseDoors(false);
+        OnRefused.Invoke(station_now ? CabRefusal::DoorsNotStopped : CabRefusal::DoorsInTunnel);
     }
 }
 
+void MainController::SendPassengersToTheDoors() {
+    Station& st = *station_now;
+    boarding_station_ = &st;
+    st.GoToTrain(!revers, *player);
+}
+
+void MainController::StartClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (!snd) {
+        DoorsClosingCompleted();
+        return;
+    }
+    // A plain id, not a Ref: the callback then fits in std::function's own storage and
+    // closing the doors allocates nothing.
+    const eng::ObjectId self = id();
+    closing_doors_ = snd->StartCoroutine(snd->cr_CloseDoors([self] {
+        if (auto* mc = static_cast<MainController*>(eng::ObjectRegistry::Find(self)))
+            mc->DoorsClosingCompleted();
+    }));
+}
+
+void MainController::CancelClosingDoors() {
+    SoundController* snd = snd_controller.get();
+    if (snd && closing_doors_) {
+        snd->StopCoroutine(closing_doors_);
+        if (eng::AudioSource* sound = snd->doors_close.get()) sound->Stop();
+    }
+    closing_doors_ = {};
+}
+
 void MainController::DoorsClosingCompleted() {
+    closing_doors_ = {};
     player->CloseDoors();
     eng::Telemetry::Emit("doors", {{"open", false}});
     if (!doors_were_closed_on_this_station && events->mission.freeride) {
@@ -607,16 +721,87 @@ void MainController::Mesurers() {
         else if (tacho->value > 1.0f)
             tacho->SetValue(tacho->value - max_speed_delta);
     }
-    Minimap* map = minmap.get();
-    if (!map) return;
-    if (!map->Empty()) {
-        map->OnTrainMove(move_speed * eng::Time::deltaTime());
-    } else if (SubwayNode* ahead = NextNode(); ahead && ahead->type == NodeType::Station) {
-        if (eng::Vector3::Distance(ahead->transform().position(), player->transform().position()) <
-            500.0f)
-            if (const Station* st = ahead->GetComponent<Station>())
-                map->AddStation(500.0f, st->name);
+    if (Minimap* map = minmap.get()) StripMap(*map);
+}
+
+void MainController::SetTarget(const std::vector<eng::Vector3>& W, int index) {
+    t2->SetPosition(node->transform().TransformPoint(W[std::size_t(index)]));
+    t2_index_ = index;
+}
+
+TrackAhead::Head MainController::HeadOnTrack() const {
+    TrackAhead::Head h;
+    h.position = player->transform().position();
+    h.target = t2->position();
+    h.target_index = t2_index_;
+    h.node = node.get();
+    h.next = NextNode();
+    h.prev = PrevNode();
+    h.revers = revers;
+    // Leaving an end piece the train runs the other way.
+    h.next_revers = h.node && h.node->type == NodeType::Finish ? !revers : revers;
+    return h;
+}
+
+bool MainController::DistanceToStopSign(const TrackAhead::Head& head, const Station& st,
+                                        bool st_revers, float& distance) const {
+    const SubwayNode* n = st.GetComponent<SubwayNode>();
+    const eng::GameObject* sign = st.GetStopSign(!st_revers).get();
+    if (!n || !sign) return false;
+    return TrackAhead::ToPoint(head, *n, st_revers, st.NearestToStopWp(!st_revers),
+                               sign->transform().position(), distance);
+}
+
+void MainController::StripMap(Minimap& map) {
+    // The marker stands at the distance along the rails to the stop sign the train will stop
+    // at, from 500 m before it until it has fallen the map's offset behind.
+    constexpr float kReach = 500.0f;
+    const float behind = -map.offset * map.multipler;
+    const TrackAhead::Head head = HeadOnTrack();
+    float d = 0.0f;
+    if (const Station* st = map_station_.get()) {
+        if (DistanceToStopSign(head, *st, map_revers_, d) && d >= behind) {
+            map.ShowDistance(d);
+            return;
+        }
+        map_station_ = nullptr;
+        map.Clear();
     }
+    // The next station to mark: the one the train is in, its sign still ahead, or the one
+    // in the node ahead.
+    Station* st = nullptr;
+    if (StopSignWithin(head, behind, kReach, st, map_revers_, d)) {
+        map_station_ = st;
+        map.AddStation(d, st->name);
+    }
+}
+
+bool MainController::StopSignWithin(const TrackAhead::Head& head, float behind, float reach,
+                                    Station*& station, bool& st_revers, float& distance) const {
+    struct Candidate {
+        SubwayNode* n;
+        bool revers;
+    };
+    for (Candidate c :
+         {Candidate{node.get(), head.revers}, Candidate{NextNode(), head.next_revers}}) {
+        Station* st = StationOf(c.n);
+        float d = 0.0f;
+        if (!st || !DistanceToStopSign(head, *st, c.revers, d)) continue;
+        if (d < behind || d > reach) continue;
+        station = st;
+        st_revers = c.revers;
+        distance = d;
+        return true;
+    }
+    return false;
+}
+
+bool MainController::NextStopSign(float reach, Station*& station, float& distance) const {
+    station = nullptr;
+    if (!node || !player || !t2) return false;
+    bool st_revers = false;
+    return StopSignWithin(HeadOnTrack(), -std::numeric_limits<float>::infinity(), reach, station,
+                          st_revers, distance);
 }
 
 void MainController::CameraUpdate() {

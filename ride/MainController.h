@@ -9,6 +9,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Light.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
@@ -16,12 +17,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "ride/CabRefusal.h"
 #include "ride/Mesurer.h"
 #include "ride/Minimap.h"
 #include "ride/RideRules.h"
 #include "ride/RideTutor.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
+#include "ride/TrackAhead.h"
 #include "stations/Passenger.h"
 #include "stations/Station.h"
 #include "track/SubwayGenerator.h"
@@ -74,6 +77,9 @@ public:
     eng::Ref<eng::GameObject> win_screen;
     eng::Ref<eng::GameObject> lose_screen;
     eng::Ref<eng::GameObject> new_line_screen;
+    // Screens and panels that hold the ride while they are shown (the pause screen, the
+    // tutorial's panel, the achievement popup): Resume gives the ride back only once none is.
+    std::vector<eng::Ref<eng::GameObject>> hold_screens;
     eng::Ref<eng::Text> win_reward;
     eng::Ref<eng::Text> lose_text;
     eng::Ref<RideTutor> tutor;
@@ -90,6 +96,9 @@ public:
     eng::Ref<eng::AudioSource> brakes_snd;
     eng::Ref<eng::AudioSource> train_snd;
 
+    // A cab control was pressed and the ride did not act on it.
+    eng::Event<CabRefusal> OnRefused;
+
     // Ride state.
     float target_speed = 0.0f;
     float brake_speed = 0.0f;
@@ -105,6 +114,10 @@ public:
     float calculated_rotate_speed = 0.0f;
     bool pause = false;
 
+    // A full-screen ad holds the ride now.
+    bool HeldByAd() const { return held_by_ad_; }
+    // Something on screen keeps the ride held: a result, a hold screen, an ad.
+    bool HoldShown() const;
     float kmh() const { return move_speed * kmh_mul; }
     float SpdPlusDelta() const;
     float SpdMinusDelta() const;
@@ -173,27 +186,73 @@ public:
     // Brake squeal and running noise.
     void Sounds();
 
+    // The stop sign the train will stop at next: of the station it is in, or of the one in
+    // the node ahead, within `reach` metres along the rails, with the distance along the
+    // rails to it (negative once the head has passed it). The strip map's measure.
+    bool NextStopSign(float reach, Station*& station, float& distance) const;
+
 private:
     // The screen-sleep setting before the ride asked for the screen to stay on, given back
     // when the ride ends.
     int sleep_timeout_before_ = 0;
     bool kept_screen_on_ = false;
     SubwayNode* FirstStationNode() const;
+    // Moves t1 (and t2, ind with it) to the point of the start segment across from the start
+    // station's stop sign.
+    void StandAtStopSign(const std::vector<eng::Vector3>& W, const eng::Transform& nt);
     // Makes at load what the line's stations and the train's doors would make on the
     // first pass (figures, room, routine frames).
     void WarmUpStations();
     void RequestInterstitial();
     void SetTimeScaleAndPause(bool held);
+    // Holds the ride while a full-screen ad shows and gives it back when the ad has gone,
+    // if it was running when the ad came.
+    void FollowAds();
+    // Gives the clock back and loads the scene at the end of the frame; the ride does
+    // nothing more meanwhile.
+    void LeaveRide(const char* scene);
     // The distance from the head to the station's stop sign of the travel direction, and
     // whether the sign is behind the head. False without a sign.
     bool StopSign(const Station& st, float& distance, bool& behind) const;
     void ReportSignSkipped(Station& st);
     void EmitRideStart();
     bool TargetBehindHead() const;
+    // The most waypoints one choice of target passes over (see SelectNextWP).
+    static constexpr int kMaxWaypointsPassedOver = 1000;
 
+    bool leaving_ = false;
+    bool held_by_ad_ = false;
+    bool resume_after_ad_ = false;
+    // The train stands where the ride put it, at the start station's sign, and has not
+    // moved yet.
+    bool standing_at_start_ = false;
     bool sign_skipped_reported_ = false;  // at the current station visit
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
+
+    // The index of t2's waypoint in the current node's waypoints for the travel direction.
+    int t2_index_ = 0;
+    void SetTarget(const std::vector<eng::Vector3>& W, int index);
+    TrackAhead::Head HeadOnTrack() const;
+    // Along the rails to the stop sign of `st` for the direction `st_revers`.
+    bool DistanceToStopSign(const TrackAhead::Head& head, const Station& st, bool st_revers,
+                            float& distance) const;
+    // The first of the station the train is in and the one in the node ahead whose stop
+    // sign lies from `behind` to `reach` metres ahead along the rails.
+    bool StopSignWithin(const TrackAhead::Head& head, float behind, float reach, Station*& station,
+                        bool& st_revers, float& distance) const;
+    // The strip map follows the stop sign of the station marked, or marks the next one.
+    void StripMap(Minimap& map);
+    eng::Ref<Station> map_station_;
+    bool map_revers_ = false;
+
+    // The doors button asked the doors to close: the closing sound's routine, which closes
+    // them when it ends. Empty when no closing is waiting.
+    eng::RoutineHandle closing_doors_{};
+    void StartClosingDoors();
+    void CancelClosingDoors();
+    // The passengers of the station the train stands at set off toward its doors.
+    void SendPassengersToTheDoors();
 };
 
 }  // namespace metro

@@ -25,6 +25,20 @@ void Minimap::OnTrainMove(float motion) {
     }
 }
 
+void Minimap::ShowDistance(float dist) {
+    if (eng::RectTransform* marker = station.get()) {
+        eng::Vector2 p = marker->anchoredPosition();
+        if (p.y != dist / multipler) marker->SetAnchoredPosition({p.x, dist / multipler});
+    }
+}
+
+void Minimap::Clear() {
+    if (eng::RectTransform* marker = station.get()) {
+        eng::Vector2 p = marker->anchoredPosition();
+        marker->SetAnchoredPosition({p.x, -offset - 1.0f});
+    }
+}
+
 void Minimap::ReserveLabel(std::size_t bytes) {
     eng::Text* text = label.get();
     if (!text) return;

@@ -25,6 +25,10 @@ public:
     void AddStation(float dist, std::string_view name);
     // Moves the marker down by the distance driven (up when negative).
     void OnTrainMove(float motion);
+    // Puts the marked station's marker `dist` world units ahead (negative: behind).
+    void ShowDistance(float dist);
+    // Nothing marked: the map is empty.
+    void Clear();
     // Gives the label room for names up to `bytes` long, so that marking a station during
     // the ride never allocates.
     void ReserveLabel(std::size_t bytes);

@@ -1,5 +1,7 @@
 #include "rules/StaticData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -58,6 +60,27 @@ const AchivKeys& KeysOf(const Achivment& a) {
     made.push_back({a.Name, AchivKey("AchivLvl_", a.Name), AchivKey("AchivVal_", a.Name)});
     return made.back();
 }
+
+// The two record keys of each mission, made once: Save runs after every coin award.
+struct RecordKeys {
+    std::array<std::string, StaticData::kLevels> time, stop;
+};
+
+const RecordKeys& RecordKeysOf() {
+    static const RecordKeys keys = [] {
+        RecordKeys k;
+        for (int i = 0; i < StaticData::kLevels; ++i) {
+            k.time[i] = std::string(StaticData::_record_time) + std::to_string(i + 1);
+            k.stop[i] = std::string(StaticData::_record_stop) + std::to_string(i + 1);
+        }
+        return k;
+    }();
+    return keys;
+}
+
+// Seconds the autopilot needs for each mission, with a quarter on top, rounded up to 5 s.
+constexpr std::array<int, StaticData::kLevels> kParSeconds{60,  35,  60,  60,  60,
+                                                           120, 115, 120, 230, 285};
 
 }  // namespace
 
@@ -118,6 +141,13 @@ void StaticData::Load() {
         a.SetLevel(LoadClamped(keys.level, 0, 0, a.MaxLevel()));
         a.SetValue(PlayerPrefs::GetInt(keys.value, 0));
     }
+    const RecordKeys& records = RecordKeysOf();
+    for (int i = 0; i < kLevels; ++i) {
+        record_time[i] = LoadClamped(records.time[i], 0, 0, std::numeric_limits<int>::max());
+        record_stop[i] = PlayerPrefs::HasKey(records.stop[i])
+                             ? LoadClamped(records.stop[i], 0, 0, std::numeric_limits<int>::max())
+                             : -1;
+    }
     if (fresh) Save();
 }
 
@@ -142,7 +172,80 @@ void StaticData::Save() {
         PlayerPrefs::SetInt(keys.level, a.Level());
         PlayerPrefs::SetInt(keys.value, a.CurrentValue());
     }
+    // Records only once there is one, so a save without any looks as it always did.
+    const RecordKeys& records = RecordKeysOf();
+    for (int i = 0; i < kLevels; ++i) {
+        if (record_time[i] > 0) PlayerPrefs::SetInt(records.time[i], record_time[i]);
+        if (record_stop[i] >= 0) PlayerPrefs::SetInt(records.stop[i], record_stop[i]);
+    }
     PlayerPrefs::Save();
+}
+
+StaticData::NewRecords StaticData::RecordWin(int level, float seconds, float stop_accuracy) {
+    NewRecords got;
+    if (level < 1 || level > kLevels) return got;
+    const int i = level - 1;
+    const int tenths = Tenths(seconds);
+    if (record_time[i] == 0 || tenths < record_time[i]) {
+        got.time = true;
+        record_time[i] = tenths;
+    }
+    if (stop_accuracy >= 0.0f) {
+        const int cm = Centimetres(stop_accuracy);
+        if (record_stop[i] < 0 || cm < record_stop[i]) {
+            got.stop = true;
+            record_stop[i] = cm;
+        }
+    }
+    Save();
+    return got;
+}
+
+int StaticData::Tenths(float seconds) {
+    return std::max(1, int(std::ceil(double(seconds) * 10.0 - 1e-6)));
+}
+
+int StaticData::Centimetres(float metres) {
+    return metres < 0.0f ? -1 : int(std::lround(double(metres) * 100.0));
+}
+
+int StaticData::ParSeconds(int level) {
+    return level >= 1 && level <= kLevels ? kParSeconds[level - 1] : 0;
+}
+
+int StaticData::Stars(int level) {
+    if (level < 1 || level > kLevels) return 0;
+    return StarsFor(level, record_time[level - 1], record_stop[level - 1]);
+}
+
+int StaticData::StarsFor(int level, int tenths, int stop_cm) {
+    if (level < 1 || level > kLevels || tenths <= 0) return 0;
+    return 1 + (stop_cm >= 0 && stop_cm <= kStarStopCm) + (tenths <= ParSeconds(level) * 10);
+}
+
+void StaticData::EraseProgress() {
+    // The settings are the player's choice, not progress: they survive.
+    std::vector<std::pair<std::string_view, int>> kept;
+    for (int i = 0; i < GameSettings::kSettings; ++i) {
+        const std::string_view key = GameSettings::Key(GameSettings::Setting(i));
+        if (eng::PlayerPrefs::HasKey(key)) kept.emplace_back(key, eng::PlayerPrefs::GetInt(key));
+    }
+    eng::PlayerPrefs::DeleteAll();
+    for (const auto& [key, value] : kept) eng::PlayerPrefs::SetInt(key, value);
+    LastLevel = 1;
+    LastLine = 1;
+    CurrentLevel = 0;
+    CurrentLine = 1;
+    gold = kStartGold;
+    first_time = true;
+    for (auto& [type, u] : Upgrades) u.level = 0;
+    for (Achivment& a : achivments) {
+        a.SetLevel(0);
+        a.SetValue(0);
+    }
+    record_time.fill(0);
+    record_stop.fill(-1);
+    Save();
 }
 
 Mission& StaticData::GetMission(int ID) {
@@ -171,6 +274,8 @@ void StaticData::Reset() {
     Upgrades.clear();
     achivments.clear();
     missions() = MissionTable();
+    record_time.fill(0);
+    record_stop.fill(-1);
     GameSettings::Reset();
 }
 

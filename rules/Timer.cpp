@@ -37,13 +37,14 @@ std::string Timer::TimeToString(int time_) {
 eng::Routine Timer::cr_Timer() {
     int t = time;
     for (;;) {
-        if (t <= 0) {
-            if (method) method();
-            co_return;
-        }
         if (eng::Text* l = label.get()) {
             char buf[32];
             l->SetText(Format(t, buf));
+        }
+        if (t <= 0) {
+            // The time is up with the clock at 0 : 00, not at the last second it showed.
+            if (method) method();
+            co_return;
         }
         co_await eng::WaitForSeconds{1.0f};
         --t;

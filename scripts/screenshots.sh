@@ -3,8 +3,10 @@
 # that need a display and takes the screenshots: the renderer check scene, a ride on line 1
 # as a first-time player sees it (with the introduction), the same ride for a player who
 # has done the introduction (the cab and the tunnel), the first station's platform with its
-# name and waiting passengers, and the menu (each once the build has that scene). Fails if a
-# screenshot is blank.
+# name and waiting passengers, the stop aid 100 m and 10 m short of the sign and in the stop
+# zone, the loss screen with its reason, the menu, the network question a first run opens
+# with and the privacy notice (each once the build has that scene). Fails if a screenshot is
+# blank.
 # Pictures go to build/shots/.
 # Usage: scripts/screenshots.sh [--no-build]
 set -euo pipefail
@@ -59,11 +61,29 @@ if has_scene Game; then
   ride ride --scene Game --line 1
   ride ride-cab --scene Game --line 1 --pref gold=100 --pref "first time=0"
   ride station --scene Game --line 1 --view station --pref gold=100 --pref "first time=0"
+  # The stop aid: standing 100 m and 10 m short of the first station's sign, and stopped
+  # in its zone (the ride drives itself there; 2400 frames reach any of them).
+  for m in 100 10 0; do
+    ride "stop-aid-$m" --scene Game --line 1 --approach "$m" --frames 2400 \
+      --pref gold=100 --pref "first time=0"
+  done
+  # The loss screen with its reason: driving past the first sign costs the last coins.
+  ride lose-reason --scene Game --line 1 --approach -20 --frames 2700 \
+    --pref gold=150 --pref "first time=0"
 else
   echo "== ride: skipped (this build has no Game scene)"
 fi
 if has_scene Menu; then
-  shoot menu --scene Menu
+  fresh() {  # fresh NAME ARGS...: shoot with a save of its own
+    local save status=0
+    save=$(mktemp -d)
+    shoot "$@" --save "$save" || status=$?
+    rm -rf "$save"
+    return "$status"
+  }
+  fresh menu --scene Menu --pref "privacy consent=2"
+  fresh consent --scene Menu
+  fresh privacy --scene Menu --pref "privacy consent=2" --open privacy
 else
   echo "== menu: skipped (this build has no Menu scene)"
 fi

@@ -6,13 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Http.h"
+#include "engine/platform/RemotePicture.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "services/CrossPromoData.h"
+#include "services/PrivacyConsent.h"
 #include "services/PromoListClient.h"
 
 namespace metro {
@@ -63,33 +65,47 @@ void CrossPromoBanner::Show() {
 
 eng::Routine CrossPromoBanner::ShowBanner() {
     co_await eng::WaitForSeconds{delay > 0.0f ? delay : kDefaultDelay};
+    // Nothing is fetched before the player has allowed the network; a later yes (on the
+    // privacy screen) lets this showing go on.
+    while (!PrivacyConsent::Granted()) co_await eng::NextFrame{};
 
     const std::string address = ListAddressForThisApp(bannerServerURL);
     if (address.empty()) co_return;
-    auto list = PromoListClient::Fetch(address);
-    co_await list->Wait();
-    if (!list->ok() || list->text().empty()) co_return;  // a failed download is logged by Http
+    std::shared_ptr<PromoList> list = PromoListClient::Fetch(address);
+    while (!list->Ready()) co_await eng::NextFrame{};
+    const PromoEntries* entries = PromoListClient::Read(*list);
+    if (!entries) co_return;  // a failed download is logged by Http
 
-    Init(list->text());
+    // The list was read and checked once, off the frame thread; what is left is ours.
+    tempBase = entries->games;
+    RemoveThis();
     if (tempBase.empty()) co_return;
     // A copy: another run may replace tempBase while this one downloads.
     const CrossGame chosen = tempBase[std::size_t(eng::Random::Range(0, int(tempBase.size()) - 1))];
 
-    auto picture = eng::Http::Get(chosen.img);
+    std::shared_ptr<eng::RemotePicture> picture = eng::RemotePicture::Fetch(chosen.img);
     co_await picture->Wait();
-    auto texture = std::make_shared<eng::Texture2D>(1, 1);
-    if (!picture->ok() || !texture->LoadImage(picture->body())) {
-        // Http or the decoder has logged why; the banner stays hidden.
-        eng::Log::Info("CrossPromoBanner: no banner, the picture " + chosen.img +
-                       " could not be shown");
-        co_return;
-    }
+    if (!picture->ok()) co_return;  // Http or the picture has logged why; nothing shows
+    std::shared_ptr<eng::Texture2D> texture = picture->texture();
     const int w = texture->width(), h = texture->height();
     auto sprite = eng::Sprite::Create(std::move(texture), eng::Rect(0, 0, float(w), float(h)),
                                       {float(w / 2) / float(w), float(h / 2) / float(h)});
-    if (eng::Image* image = uiBannerImg.get()) image->SetSprite(std::move(sprite));
+    if (eng::Image* image = uiBannerImg.get()) {
+        image->SetSprite(std::move(sprite));
+        FitToPicture(*image, w, h);
+    }
     if (eng::Canvas* canvas = CanvasBanner()) canvas->SetEnabled(true);
     bannerAppURL = chosen.GetUrl();
+}
+
+// The picture's rectangle takes the picture's shape inside the room the scene gave it, so
+// that what sits on its corners (the close button) sits on the picture's corners.
+void CrossPromoBanner::FitToPicture(eng::Image& image, int width, int height) {
+    eng::RectTransform& rect = image.rectTransform();
+    if (bannerRoom.x <= 0.0f || bannerRoom.y <= 0.0f) bannerRoom = rect.sizeDelta();
+    if (width <= 0 || height <= 0 || bannerRoom.x <= 0.0f || bannerRoom.y <= 0.0f) return;
+    const float scale = std::min(bannerRoom.x / float(width), bannerRoom.y / float(height));
+    rect.SetSizeDelta({float(width) * scale, float(height) * scale});
 }
 
 void CrossPromoBanner::BtnBanner() {
@@ -107,8 +123,10 @@ void CrossPromoBanner::RemoveThis() {
     if (removeThisApp) RemoveApp(tempBase, eng::Application::identifier());
 }
 
-std::vector<CrossPromoBanner::CrossGame> CrossPromoBanner::ParseList(std::string_view text) {
+std::vector<CrossPromoBanner::CrossGame> CrossPromoBanner::ParseList(std::string_view text,
+                                                                     std::size_t* lines) {
     std::vector<CrossGame> entries;
+    std::size_t seen = 0;
     auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
     auto isSeparator = [](char c) { return c == ';' || c == ','; };
     for (std::size_t start = 0; start < text.size();) {
@@ -117,12 +135,15 @@ std::vector<CrossPromoBanner::CrossGame> CrossPromoBanner::ParseList(std::string
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         if (line.empty()) continue;
+        ++seen;
+        if (entries.size() >= kMaxEntries) continue;  // counted, not read
+        if (line.size() > kMaxLineLength) continue;
         std::vector<std::string_view> fields;
         for (std::size_t from = 0;;) {
             std::size_t to = from;
             while (to < line.size() && !isSeparator(line[to])) ++to;
             fields.push_back(line.substr(from, to - from));
-            if (to >= line.size()) break;
+            if (to >= line.size() || fields.size() == 3) break;  // further fields are unused
             from = to + 1;
         }
         // Without a picture and a package name there is nothing to show or open.
@@ -130,6 +151,7 @@ std::vector<CrossPromoBanner::CrossGame> CrossPromoBanner::ParseList(std::string
         entries.emplace_back(std::string(fields[0]), std::string(fields[1]),
                              fields.size() > 2 ? std::string(fields[2]) : std::string());
     }
+    if (lines) *lines = seen;
     return entries;
 }
 

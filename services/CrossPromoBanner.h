@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
@@ -23,9 +24,11 @@ namespace metro {
 // case, iOS store id (optional). Lines without a picture address and a package name are
 // skipped.
 //
-// Nothing shows when there is no list address, when the app identifier has no company
-// part, when the list is empty or cannot be had, when no entry is left, or when the picture
-// cannot be downloaded or decoded (the download or the decoder logs why).
+// Nothing is fetched before the player has allowed the network (PrivacyConsent). Nothing
+// shows when there is no list address, when the app identifier has no company part, when
+// the list is empty or cannot be had, when no entry is left after the checks
+// (PromoListClient::ReadList), or when the picture cannot be had (RemotePicture logs why).
+// The picture's rectangle takes the picture's shape, so its close button is on its corner.
 class CrossPromoBanner : public eng::Behaviour {
 public:
     // One entry of the list.
@@ -49,6 +52,9 @@ public:
     // The list's address: {0} is the company name, {1} the platform name. Empty: no banner.
     std::string bannerServerURL;
     eng::Ref<eng::Image> uiBannerImg;
+    // The largest size the picture may take; zero: the image's size when the first picture
+    // arrives.
+    eng::Vector2 bannerRoom{0, 0};
 
     // ---- state ------------------------------------------------------------------------------
     std::string bannerAppURL;  // store address of the app on the banner, once shown
@@ -71,8 +77,12 @@ public:
     // gives "studio"); empty when there is none.
     static std::string GetCompanyName();
     static std::string CompanyNameOf(std::string_view identifier);
-    // The entries of a list text, in order.
-    static std::vector<CrossGame> ParseList(std::string_view text);
+    // Bounds of one list: entries read, and the longest line read (longer ones are skipped).
+    static constexpr std::size_t kMaxEntries = 256;
+    static constexpr std::size_t kMaxLineLength = 2048;
+    // The entries of a list text, in order: at most kMaxEntries, lines of at most
+    // kMaxLineLength bytes. `lines`, if given, counts the non-empty lines looked at.
+    static std::vector<CrossGame> ParseList(std::string_view text, std::size_t* lines = nullptr);
     // Removes the first entry whose bundle is the identifier in lower case (the list's
     // entries are written in lower case).
     static void RemoveApp(std::vector<CrossGame>& entries, std::string_view identifier);
@@ -83,6 +93,9 @@ public:
     static std::string ListAddressForThisApp(std::string_view urlTemplate);
 
     static constexpr std::string_view kPlatformName = "android";
+
+private:
+    void FitToPicture(eng::Image& image, int width, int height);
 };
 
 }  // namespace metro

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Json.h"
+#include "services/WebAddress.h"
 
 namespace metro {
 
@@ -12,8 +13,12 @@ namespace {
 
 using eng::Json;
 
-bool HasWebScheme(std::string_view url) {
-    return url.starts_with("http://") || url.starts_with("https://");
+// The list address with sample values in its placeholders, for checking its form.
+std::string Filled(std::string url) {
+    for (std::string_view mark : {"{0}", "{1}"})
+        for (std::size_t at = url.find(mark); at != std::string::npos; at = url.find(mark))
+            url.replace(at, mark.size(), "x");
+    return url;
 }
 
 struct Reader {
@@ -46,8 +51,10 @@ bool ServicesSettings::Parse(std::string_view text, ServicesSettings& out, std::
     for (const auto& [key, value] : root->Members()) {
         if (key == "bannerServerURL") {
             if (!r.String(value, key, s.bannerServerURL)) return false;
-            if (!s.bannerServerURL.empty() && !HasWebScheme(s.bannerServerURL))
-                return r.Fail(value, key, "must be an http:// or https:// address, or empty");
+            if (!s.bannerServerURL.empty() && !WebAddress::IsFetchable(Filled(s.bannerServerURL)))
+                return r.Fail(value, key,
+                              "must be an https:// address (http:// only to this machine), or "
+                              "empty");
         } else if (key == "appIdentifier") {
             if (!r.String(value, key, s.appIdentifier)) return false;
             if (s.appIdentifier.empty()) return r.Fail(value, key, "must not be empty");
@@ -68,16 +75,27 @@ bool ServicesSettings::Parse(std::string_view text, ServicesSettings& out, std::
                 if (p.prefix.size() != kPrefixLength)
                     return r.Fail(*prefix, name + ".prefix",
                                   "must be exactly 10 characters (the start of an app identifier)");
-                if (!HasWebScheme(p.url))
-                    return r.Fail(*url, name + ".url", "must be an http:// or https:// address");
+                if (!WebAddress::IsHttps(p.url))
+                    return r.Fail(*url, name + ".url", "must be an https:// address");
                 s.privacy.push_back(std::move(p));
             }
+        } else if (key == "rateUsURL") {
+            if (!r.String(value, key, s.rateUsURL)) return false;
+            if (!s.rateUsURL.empty() && !WebAddress::IsHttps(s.rateUsURL))
+                return r.Fail(value, key, "must be an https:// address, or empty");
         } else {
             return r.Fail(value, key, "unknown member");
         }
     }
     out = std::move(s);
     return true;
+}
+
+std::string ServicesSettings::PrivacyPageFor(std::string_view identifier) const {
+    if (identifier.size() < kPrefixLength) return {};
+    for (const PrivacyRow& row : privacy)
+        if (row.prefix == identifier.substr(0, kPrefixLength)) return row.url;
+    return {};
 }
 
 bool ServicesSettings::Load(const std::string& path, ServicesSettings& out, std::string& error) {

@@ -1,8 +1,11 @@
 #include "services/ZRAdsManager.h"
 
+#include <algorithm>
+
 #include "engine/ads/AdMediation.h"
 #include "engine/core/Color.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifetime.h"
 #include "engine/scene/Scene.h"
@@ -10,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "services/AdsBuildSettings.h"
+#include "services/PrivacyConsent.h"
 
 namespace metro {
 
@@ -65,6 +69,24 @@ void ZRAdsManager::Awake() {
 void ZRAdsManager::Start() {
     if (isCopy_) return;
     if (isUsedMediationSDK) InitMediationSDK();
+    PrivacyConsent::Changed.Remove(this, &ZRAdsManager::OnConsentChanged);
+    PrivacyConsent::Changed.Add(this, &ZRAdsManager::OnConsentChanged);
+}
+
+// Ads the player has just allowed come without waiting out the back-off of the loads that
+// found nothing while the network was closed.
+void ZRAdsManager::OnConsentChanged() {
+    if (!PrivacyConsent::Granted() || !sdkReady_) return;
+    StopAllCoroutines();
+    interstitial_ = {};
+    rewarded_ = {};
+    LoadMaxInterstitial();
+    LoadMaxRewardedAd();
+}
+
+void ZRAdsManager::OnDisable() {
+    interstitial_.retryWaiting = false;
+    rewarded_.retryWaiting = false;
 }
 
 void ZRAdsManager::OnDestroy() {
@@ -78,6 +100,7 @@ void ZRAdsManager::InitMediationSDK() {
 }
 
 void ZRAdsManager::OnSdkInitialized(const eng::SdkConfiguration&) {
+    sdkReady_ = true;
     InitializeInterstitial();
     InitializeRewarded();
 }
@@ -110,6 +133,7 @@ void ZRAdsManager::InitializeRewarded() {
 }
 
 void ZRAdsManager::Unsubscribe() {
+    PrivacyConsent::Changed.Remove(this, &ZRAdsManager::OnConsentChanged);
     AdMediation::OnSdkInitializedEvent.Remove(this, &ZRAdsManager::OnSdkInitialized);
     AdMediation::OnInterstitialLoadedEvent.Remove(this, &ZRAdsManager::OnInterstitialLoadedEvent);
     AdMediation::OnInterstitialLoadFailedEvent.Remove(this,
@@ -128,31 +152,63 @@ void ZRAdsManager::Unsubscribe() {
         this, &ZRAdsManager::OnRewardedAdReceivedRewardEvent);
 }
 
+bool ZRAdsManager::BeginLoad(UnitState& unit) {
+    const double now = eng::Time::unscaledTimeAsDouble();
+    if (unit.retryWaiting) return false;
+    if (unit.loading && now - unit.loadStartedAt < kLoadTimeout) return false;
+    unit.loading = true;
+    unit.loadStartedAt = now;
+    return true;
+}
+
+void ZRAdsManager::LoadFailed(UnitState& unit, bool rewarded) {
+    unit.loading = false;
+    ++unit.failuresInARow;
+    if (unit.retryWaiting) return;
+    unit.retryWaiting = true;
+    StartCoroutine(cr_RetryLoad(rewarded, RetryDelay(unit.failuresInARow)));
+}
+
+void ZRAdsManager::LoadSucceeded(UnitState& unit) {
+    unit.loading = false;
+    unit.failuresInARow = 0;
+}
+
+float ZRAdsManager::RetryDelay(int failuresInARow) {
+    float delay = kRetryDelay;
+    for (int i = 1; i < failuresInARow && delay < kMaxRetryDelay; ++i) delay *= 2.0f;
+    return std::min(delay, kMaxRetryDelay);
+}
+
 void ZRAdsManager::LoadMaxInterstitial() {
-    AdMediation::LoadInterstitial(maxInterstitialId);
+    if (BeginLoad(interstitial_)) AdMediation::LoadInterstitial(maxInterstitialId);
 }
 
 void ZRAdsManager::LoadMaxRewardedAd() {
-    AdMediation::LoadRewardedAd(maxRewardedId);
+    if (BeginLoad(rewarded_)) AdMediation::LoadRewardedAd(maxRewardedId);
 }
 
 // A routine rather than a delayed call: its frame comes from the routine pool, so an
-// offline player's endless retries do not touch the heap.
+// offline player's retries do not touch the heap.
 eng::Routine ZRAdsManager::cr_RetryLoad(bool rewarded, float seconds) {
     co_await eng::WaitForSeconds{seconds};
     if (rewarded) {
+        rewarded_.retryWaiting = false;
         LoadMaxRewardedAd();
     } else {
+        interstitial_.retryWaiting = false;
         LoadMaxInterstitial();
     }
 }
 
 // ---- interstitial events -----------------------------------------------------------------
 
-void ZRAdsManager::OnInterstitialLoadedEvent(const std::string&) {}
+void ZRAdsManager::OnInterstitialLoadedEvent(const std::string&) {
+    LoadSucceeded(interstitial_);
+}
 
 void ZRAdsManager::OnInterstitialFailedEvent(const std::string&, int) {
-    StartCoroutine(cr_RetryLoad(false, kRetryDelay));
+    LoadFailed(interstitial_, false);
 }
 
 void ZRAdsManager::InterstitialFailedToDisplayEvent(const std::string&, int) {
@@ -166,10 +222,12 @@ void ZRAdsManager::OnInterstitialDismissedEvent(const std::string&) {
 
 // ---- rewarded events ---------------------------------------------------------------------
 
-void ZRAdsManager::OnRewardedAdLoadedEvent(const std::string&) {}
+void ZRAdsManager::OnRewardedAdLoadedEvent(const std::string&) {
+    LoadSucceeded(rewarded_);
+}
 
 void ZRAdsManager::OnRewardedAdFailedEvent(const std::string&, int) {
-    StartCoroutine(cr_RetryLoad(true, kRetryDelay));
+    LoadFailed(rewarded_, true);
 }
 
 void ZRAdsManager::OnRewardedAdFailedToDisplayEvent(const std::string&, int) {
@@ -208,6 +266,11 @@ void ZRAdsManager::ShowFakeAd(const std::string& message) {
 void ZRAdsManager::CloseFakeAd() {
     if (eng::GameObject* canvas = adCanvasGO.get()) canvas->SetActive(false);
     InterstitialCompleted.Invoke();
+}
+
+bool ZRAdsManager::IsShowingFullScreenAd() const {
+    const eng::GameObject* canvas = adCanvasGO.get();
+    return (canvas && canvas->activeSelf()) || AdMediation::IsShowingFullScreen();
 }
 
 // ---- banner ------------------------------------------------------------------------------

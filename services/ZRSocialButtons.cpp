@@ -8,7 +8,8 @@ namespace metro {
 
 void ZRSocialButtons::Start() {
     bundle = eng::Application::identifier();
-    SetUpButton(privacyButton.get(), GetPrivacyURL());
+    // A scene that shows the privacy notice itself leaves privacyButton empty.
+    if (privacyButton) SetUpButton(privacyButton.get(), GetPrivacyURL());
     SetUpButton(facebookButton.get(), GetFacebookURL());
     SetUpButton(vkButton.get(), GetVkURL());
 }

@@ -34,60 +34,7 @@ float Step() {
     return float(eng::Time::state.step);
 }
 
-// The point p projected on the segment a→b: the distance from a along it and
-// from the line.
-void Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along, float& length,
-             float& aside) {
-    const eng::Vector3 ab = b - a;
-    length = ab.magnitude();
-    if (length < 1e-6f) {
-        along = 0;
-        aside = eng::Vector3::Distance(a, p);
-        return;
-    }
-    along = eng::Vector3::Dot(p - a, ab) / length;
-    aside = eng::Vector3::Distance(a + ab * (along / length), p);
-}
-
 }  // namespace
-
-bool Autopilot::RouteDistance(const MainController& mc, eng::Vector3 point, float limit,
-                              float& out) {
-    constexpr float kAside = 8.0f;    // a sign stands beside its track, not on the other one
-    constexpr float kBehind = 60.0f;  // how far behind the head a point is still measured
-    const SubwayNode* n = mc.node.get();
-    if (!n || !mc.player || !mc.t2) return false;
-    eng::Vector3 a = mc.player->transform().position();
-    eng::Vector3 b = mc.t2->position();
-    float along = 0, length = 0, aside = 0;
-    Project(a, b, point, along, length, aside);
-    if (aside < kAside && along >= -kBehind && along <= length) {
-        out = along;
-        return true;
-    }
-    float travelled = length;
-    // The rest of the current node's targets, then the nodes ahead from their
-    // waypoint 1.
-    int from = mc.ind + 1;
-    for (int hops = 0; n && travelled < limit && hops < 64; ++hops) {
-        const std::vector<eng::Vector3>& W = mc.WayPoints(*n);
-        const eng::Transform& t = n->transform();
-        for (int i = from; i < int(W.size()) - 1 && travelled < limit; ++i) {
-            a = b;
-            b = t.TransformPoint(W[std::size_t(i)]);
-            Project(a, b, point, along, length, aside);
-            if (aside < kAside && along >= 0 && along <= length) {
-                out = travelled + along;
-                return true;
-            }
-            travelled += length;
-        }
-        if (n->type == NodeType::Finish) break;  // the route turns about there
-        n = mc.revers ? n->prev.get() : n->next.get();
-        from = 1;
-    }
-    return false;
-}
 
 void Autopilot::SetLevers(content::CabControls& cab, Actuator& hands, float speed, float brake) {
     if (speed != speed_lever_) {
@@ -132,7 +79,7 @@ bool Autopilot::TargetDistance(const MainController& mc, float offset, float& d)
     if (!sign) return false;
     if (measured_ago_ >= kRemeasureFrames || distance_ < kNearStop) {
         float route = 0;
-        if (!RouteDistance(mc, sign->transform().position(), kLookAhead, route)) return false;
+        if (!route_.Distance(mc, sign->transform().position(), kLookAhead, route)) return false;
         distance_ = route - offset;
         measured_ago_ = 0;
     } else {
@@ -184,6 +131,10 @@ bool Autopilot::Boarding(const MainController& mc) const {
 
 void Autopilot::Drive(MainController& mc, content::CabControls& cab, Actuator& hands, double) {
     if (mc.pause) return;
+    if (!route_prepared_) {
+        route_.Prepare(mc);
+        route_prepared_ = true;
+    }
     ++phase_frames_;
     auto enter = [&](Phase p) {
         phase_ = p;
@@ -314,7 +265,7 @@ Autopilot::SignalAction Autopilot::SignalPlan(const MainController& mc, float& d
     const Semaphore* sem = rules ? rules->semaphore.get() : nullptr;
     if (!sem || !sem->Active()) return SignalAction::None;
     float route = 0;
-    if (!RouteDistance(mc, sem->transform().position(), kLookAhead, route) || route < 0)
+    if (!route_.Distance(mc, sem->transform().position(), kLookAhead, route) || route < 0)
         return SignalAction::None;
     // The phases: red, green, yellow. Seconds until it shows red next, and until the green
     // after that red.

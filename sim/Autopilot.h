@@ -5,6 +5,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/Ref.h"
 #include "sim/RideDriver.h"
+#include "sim/RouteMeasure.h"
 
 namespace metro {
 
@@ -32,13 +33,6 @@ public:
     explicit Autopilot(Settings settings) : settings_(settings) {}
     void Drive(MainController& mc, content::CabControls& cab, Actuator& hands,
                double rideSeconds) override;
-
-    // Distance along the route ahead of the head to the point of the track level
-    // with `point`, looking at most `limit` metres ahead and not past the line's
-    // end piece. False when the point is behind the head or not found within the
-    // limit.
-    static bool RouteDistance(const MainController& mc, eng::Vector3 point, float limit,
-                              float& out);
 
 private:
     enum class Phase {
@@ -76,6 +70,8 @@ private:
     bool LimitCap(const MainController& mc, float& kmh) const;
 
     Settings settings_;
+    RouteMeasure route_;
+    bool route_prepared_ = false;
     Phase phase_ = Phase::Drive;
     eng::Ref<Station> target_;
     eng::Ref<Station> handled_;

@@ -6,6 +6,7 @@ namespace metro {
 
 const char* SimUsage() {
     return "usage: metrocab-sim (--level N | --line N) [options]\n"
+           "       metrocab-sim --replay FILE [--events FILE|-] [--data DIR]\n"
            "Runs a ride without a window, frames as fast as the machine allows,\n"
            "and writes what happens as JSON lines.\n"
            "\n"
@@ -32,6 +33,9 @@ const char* SimUsage() {
            "                       tapped: widgets (default, directly), pointer (mouse presses,\n"
            "                       drags and taps at the widgets' places on the screen) or keys\n"
            "                       (the cab's keys); not with --driver script\n"
+           "  --record FILE        keep the ride's input in FILE to be replayed (needs --input\n"
+           "                       pointer or keys)\n"
+           "  --replay FILE        ride a recorded ride again and write the same events\n"
            "  --help               this text\n"
            "  --version            print the version and exit\n";
 }
@@ -98,6 +102,10 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
             if (auto kv = cl.KeyInteger(a)) o.prefs.push_back(std::move(*kv));
         } else if (a == "--stop-offset") {
             if (auto v = cl.Real(a, -1000.0, 1000.0)) o.stopOffset = *v;
+        } else if (a == "--record") {
+            if (auto v = cl.Value(a)) o.recordFile = *v;
+        } else if (a == "--replay") {
+            if (auto v = cl.Value(a)) o.replayFile = *v;
         } else if (a == "--skip-stops") {
             o.skipStops = true;
         } else if (a == "--cruise") {
@@ -115,7 +123,16 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
             cl.Unknown(a);
         }
     }
-    if (cl.ok()) {
+    if (cl.ok() && !o.replayFile.empty()) {
+        if (o.level > 0 || o.line > 0 || !o.scene.empty())
+            cl.Fail("--replay brings its own ride; leave out --level, --line and --scene");
+        else if (!o.recordFile.empty())
+            cl.Fail("choose one of --replay and --record");
+        else if (!o.prefs.empty() || !o.saveDir.empty())
+            cl.Fail(
+                "--replay starts from the saved values it recorded; leave out --pref and "
+                "--save");
+    } else if (cl.ok()) {
         int chosen = (o.level > 0) + (o.line > 0) + !o.scene.empty();
         if (chosen == 0)
             cl.Fail("say which ride to run: --level N or --line N");
@@ -125,6 +142,10 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
             cl.Fail("--driver script needs --script FILE");
         else if (o.driver == SimDriver::Script && o.input != SimInput::Widgets)
             cl.Fail("--driver script works the widgets itself; --input needs the autopilot");
+        else if (!o.recordFile.empty() && (o.input == SimInput::Widgets || !o.scene.empty()))
+            cl.Fail(
+                "--record keeps what the player's input does: a ride with --input pointer "
+                "or keys");
     }
     if (!cl.ok()) {
         error = cl.error();

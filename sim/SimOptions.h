@@ -26,6 +26,8 @@ struct SimOptions {
     std::string saveDir;
     std::string dataDir;
     std::vector<std::pair<std::string, int>> prefs;
+    std::string recordFile;  // keep the ride's input there
+    std::string replayFile;  // ride a recording again instead
     // Autopilot.
     double stopOffset = 0;
     bool skipStops = false;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cmath>
+
+#include "engine/platform/FileText.h"
 
 namespace metro {
 
@@ -22,9 +23,10 @@ std::vector<std::string_view> Words(std::string_view line) {
     return out;
 }
 
+// A finite number written in full ("inf" and "nan" are not times or values).
 bool Number(std::string_view word, double& out) {
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && p == word.data() + word.size();
+    return ec == std::errc() && p == word.data() + word.size() && std::isfinite(out);
 }
 
 struct Spelling {
@@ -90,7 +92,8 @@ bool SimScript::Parse(std::string_view text, std::string_view name, std::string&
         if (s->value == Spelling::Viewpoint) {
             if (args > 1) return fail("'camera' takes at most one viewpoint number");
             if (args == 1) {
-                if (!Number(w[2], c.value) || c.value < 0 || c.value != double(int(c.value)))
+                if (!Number(w[2], c.value) || c.value < 0 || c.value > kMaxViewpoint ||
+                    c.value != std::floor(c.value))
                     return fail("'camera' needs a whole viewpoint number from 0, got '" +
                                 std::string(w[2]) + "'");
                 c.hasValue = true;
@@ -105,14 +108,12 @@ bool SimScript::Parse(std::string_view text, std::string_view name, std::string&
 }
 
 bool SimScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "can't read the script '" + path + "'";
+    std::string text, problem;
+    if (!eng::ReadFileText(path, kMaxFileBytes, text, problem)) {
+        error = "can't read the script '" + path + "': " + problem;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    return Parse(text, path, error);
 }
 
 }  // namespace metro

@@ -19,6 +19,9 @@ struct ScriptCommand {
 // comment. Commands come out in file order; equal times keep that order.
 class SimScript {
 public:
+    static constexpr std::size_t kMaxFileBytes = 4 << 20;
+    static constexpr double kMaxViewpoint = 1000;
+
     // Parses the text. On a bad line returns false and names it in `error`
     // ("<name>:<line>: <what is wrong>").
     bool Parse(std::string_view text, std::string_view name, std::string& error);

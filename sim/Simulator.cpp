@@ -1,19 +1,24 @@
 #include "sim/Simulator.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "content/scenes/DataVersion.h"
 #include "content/scenes/GameData.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FilePrefsStore.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "ride/MainController.h"
 #include "rules/StaticData.h"
 #include "sim/KeyActuator.h"
 #include "sim/PointerActuator.h"
+#include "sim/Replay.h"
+#include "sim/ReplayRecorder.h"
 #include "sim/ScriptDriver.h"
 #include "sim/SimulatedPlayer.h"
 #include "sim/WidgetActuator.h"
@@ -61,8 +66,10 @@ Simulator::~Simulator() {
 void Simulator::WriteLine(void* self, std::string_view line) {
     auto* s = static_cast<Simulator*>(self);
     if (!s->out_) return;
-    std::fwrite(line.data(), 1, line.size(), s->out_);
-    std::fputc('\n', s->out_);
+    if (std::fwrite(line.data(), 1, line.size(), s->out_) != line.size() ||
+        std::fputc('\n', s->out_) == EOF) {
+        if (s->writeError_ == 0) s->writeError_ = errno != 0 ? errno : EIO;
+    }
 }
 
 bool Simulator::PrepareRide(Outcome& outcome) {
@@ -73,6 +80,18 @@ bool Simulator::PrepareRide(Outcome& outcome) {
         outcome.exitCode = 3;
         outcome.error = error.ToString();
         return false;
+    }
+    if (replay_ || !options_.recordFile.empty()) {
+        // A recording rides only on the data it was recorded on.
+        dataVersion_ = content::DataVersion(dir);
+        if (replay_ && replay_->dataVersion != dataVersion_) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "was recorded on data version %08x; this data is %08x",
+                          unsigned(replay_->dataVersion), unsigned(dataVersion_));
+            outcome.exitCode = 3;
+            outcome.error = "replay '" + options_.replayFile + "' " + buf;
+            return false;
+        }
     }
     const int lines = int(content::GameData::Catalogue()->Lines.size());
     if (options_.line > lines) {
@@ -88,6 +107,8 @@ bool Simulator::PrepareRide(Outcome& outcome) {
     else
         eng::PlayerPrefs::SetStore(std::make_unique<eng::FilePrefsStore>(options_.saveDir));
     for (const auto& [key, value] : options_.prefs) eng::PlayerPrefs::SetInt(key, value);
+    if (replay_)
+        for (const auto& [key, value] : replay_->prefs) eng::PlayerPrefs::SetInt(key, value);
     StaticData::Reset();
     StaticData::CurrentLevel = options_.level;
     StaticData::CurrentLine = options_.level > 0 ? 1 : options_.line;
@@ -117,8 +138,26 @@ Autopilot::Settings Simulator::AutopilotSettings(const SimOptions& o) {
     return s;
 }
 
+bool Simulator::LoadReplay(Outcome& outcome) {
+    auto replay = std::make_unique<Replay>();
+    if (!Replay::Load(options_.replayFile, *replay, outcome.error)) {
+        outcome.exitCode = 3;
+        return false;
+    }
+    options_.level = replay->level;
+    options_.line = replay->line;
+    options_.seed = replay->seed;
+    options_.maxSeconds = replay->maxSeconds;
+    options_.driver = SimDriver::Idle;
+    options_.input = SimInput::Widgets;
+    eng::Screen::SetSize(replay->screenWidth, replay->screenHeight);
+    replay_ = std::move(replay);
+    return true;
+}
+
 Simulator::Outcome Simulator::Run() {
     Outcome outcome;
+    if (!options_.replayFile.empty() && !LoadReplay(outcome)) return outcome;
     const bool ride = options_.scene.empty();
     const std::string scene = ride ? "Game" : options_.scene;
     if (!eng::SceneManager::IsRegistered(scene)) {
@@ -151,7 +190,26 @@ Simulator::Outcome Simulator::Run() {
     if (ride && !PrepareRide(outcome)) return outcome;
     eng::Random::InitState(options_.seed);
     eng::Telemetry::SetSink(sink_.get());
-    SimulatedPlayer player(std::move(driver), MakeHands(options_.input));
+    // A replay's input is all the player did: nobody else touches the ride.
+    std::unique_ptr<SimulatedPlayer> player;
+    if (!replay_)
+        player = std::make_unique<SimulatedPlayer>(std::move(driver), MakeHands(options_.input));
+    std::unique_ptr<ReplayPlayer> replaying;
+    if (replay_) replaying = std::make_unique<ReplayPlayer>(*replay_);
+    Replay recording;
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options_.recordFile.empty()) {
+        recording.dataVersion = dataVersion_;
+        recording.seed = options_.seed;
+        recording.level = options_.level;
+        recording.line = options_.level > 0 ? 0 : options_.line;
+        recording.maxSeconds = options_.maxSeconds;
+        recording.screenWidth = eng::Screen::width();
+        recording.screenHeight = eng::Screen::height();
+        for (const auto& [key, value] : eng::PlayerPrefs::values())
+            recording.prefs.emplace_back(key, value);
+        recorder = std::make_unique<ReplayRecorder>(recording);
+    }
     eng::SceneManager::LoadSceneImmediate(scene);
     if (sceneReady_) sceneReady_();
 
@@ -162,6 +220,7 @@ Simulator::Outcome Simulator::Run() {
     double maxKmh = 0;
     while (!sink_->ended && eng::Time::timeAsDouble() + 1e-6 < options_.maxSeconds &&
            frames < maxFrames) {
+        if (replaying) replaying->Feed(eng::Time::frameCount() + 1);
         runtime.Step();
         ++frames;
         if (MainController* mc = MainController::Instance.get())
@@ -182,6 +241,9 @@ Simulator::Outcome Simulator::Run() {
                                     {"max_kmh", maxKmh}});
     if (out_) std::fflush(out_);
     eng::Telemetry::SetSink(nullptr);
+    recorder.reset();
+    if (!options_.recordFile.empty() && !recording.Save(options_.recordFile, outcome.error))
+        outcome.exitCode = 2;
     return outcome;
 }
 

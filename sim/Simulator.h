@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "sim/SimOptions.h"
 
 namespace metro {
+
+struct Replay;
 
 // Runs a ride (or another registered scene) headless, frame after frame as fast as the
 // machine allows, with the game's events written as JSON lines. The simulated player taps
@@ -47,15 +50,22 @@ public:
     // the run there.
     void SetFrameObserver(std::function<bool()> observer) { observer_ = std::move(observer); }
 
+    // The error (errno) of the first event that could not be written; 0 when all were.
+    int writeError() const { return writeError_; }
+
 private:
     class Sink;
     static void WriteLine(void* file, std::string_view line);
     bool PrepareRide(Outcome& outcome);
+    bool LoadReplay(Outcome& outcome);
     SimOptions options_;
     std::FILE* out_;
+    int writeError_ = 0;
     std::unique_ptr<Sink> sink_;
     std::function<void()> sceneReady_;
     std::function<bool()> observer_;
+    std::unique_ptr<Replay> replay_;  // the recording being ridden again
+    std::uint32_t dataVersion_ = 0;
 };
 
 }  // namespace metro

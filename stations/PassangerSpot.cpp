@@ -52,6 +52,9 @@ void PassangerSpot::Init(std::int32_t n) {
         Listen(*p);
         p->queue_time = slot.delay + eng::Random::Range(0.0f, queue_delay_max);
     }
+    // Fewer passengers than at an earlier preparation: the slots out of use stand empty.
+    for (std::size_t i = std::size_t(count); i < passangers.size(); ++i)
+        if (Passenger* p = passangers[i].passanger.get(); p && p->passanger) p->Clear();
 }
 
 void PassangerSpot::WarmUp(std::size_t figures_per_model) {
@@ -133,11 +136,19 @@ void PassangerSpot::OnPassangerFinished(Passenger* sender) {
 }
 
 void PassangerSpot::OnDoorsClosed() {
+    SendBack(false);
+}
+
+void PassangerSpot::OnTrainLeft() {
+    SendBack(true);
+}
+
+void PassangerSpot::SendBack(bool everyone) {
     boarding_ = false;
     StopAllCoroutines();  // a start still pending would send passengers to closed doors
     for (std::int32_t i = 0; i < count; ++i) {
         Passenger* p = passangers[std::size_t(i)].passanger.get();
-        if (p && !p->Reached() && !p->HaveTimeToEnter()) p->GoBack();
+        if (p && !p->Reached() && (everyone || !p->HaveTimeToEnter())) p->GoBack();
     }
 }
 

@@ -54,6 +54,9 @@ public:
     // Sends back every waiting passenger that can no longer make it; nobody else of this
     // spot sets off toward the closed doors until the queue is started again.
     void OnDoorsClosed();
+    // The train has moved off: everyone who has not boarded walks back, also those already
+    // at the door, and nobody sets off until the queue is started again.
+    void OnTrainLeft();
 
     // Every boarding at any spot, reported once per passenger. The ride controller
     // subscribes to award the passenger and remove its figure.
@@ -61,6 +64,9 @@ public:
 
 private:
     bool Waiting(std::int32_t slot) const;
+    // Stops the queue and turns back the passengers who have not boarded: those on their
+    // last leg at the door too when `everyone`.
+    void SendBack(bool everyone);
     // Subscribes to the passenger's two events unless this spot already has.
     void Listen(Passenger& p);
     // The queue is running: the doors are open for this spot's passengers.

@@ -1,5 +1,6 @@
 #include "stations/Station.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/Random.h"
@@ -44,20 +45,23 @@ void Station::InitSpots(bool direct, std::int32_t total_passangers) const {
     const std::vector<eng::Ref<PassangerSpot>>& spots = GetPassangerSpots(direct);
     const std::int32_t m = std::int32_t(spots.size());
     if (m == 0) return;
-    if (m < total_passangers) {
-        // Every spot is offered the same share; the remainder is dropped. Spots take at
-        // most their capacity.
-        const std::int32_t share = total_passangers / m;
-        std::int32_t accepted = 0;
-        for (std::int32_t i = 0; i < m && accepted <= total_passangers; ++i) {
-            if (PassangerSpot* spot = spots[i].get()) {
-                spot->Init(share);
-                accepted += spot->count;
-            }
-        }
-    } else {
-        for (std::int32_t i = 0; i < total_passangers; ++i)
-            if (PassangerSpot* spot = spots[i].get()) spot->Init(1);
+    // Every passenger the capacity upgrade brings waits somewhere: the spots share them
+    // evenly, the first ones in the list taking one more each for the remainder, and a
+    // spot's share beyond its room goes to the spots after it.
+    const std::int32_t total = std::max<std::int32_t>(total_passangers, 0);
+    const std::int32_t share = total / m;
+    std::int32_t extra = total % m;
+    std::int32_t carried = 0;  // offered to a full spot, handed on
+    for (std::int32_t i = 0; i < m; ++i) {
+        PassangerSpot* spot = spots[std::size_t(i)].get();
+        std::int32_t offer = share + carried + (extra > 0 ? 1 : 0);
+        if (extra > 0) --extra;
+        carried = offer;
+        if (!spot) continue;
+        // A spot offered nobody is left as it is (no passengers until first prepared).
+        if (offer <= 0) continue;
+        spot->Init(offer);
+        carried = offer - spot->count;
     }
 }
 
@@ -81,6 +85,11 @@ void Station::GoToTrain(bool direct, MainTrain& train) const {
 void Station::DoorsClosed(bool direct) const {
     for (const eng::Ref<PassangerSpot>& ref : GetPassangerSpots(direct))
         if (PassangerSpot* spot = ref.get()) spot->OnDoorsClosed();
+}
+
+void Station::TrainLeft(bool direct) const {
+    for (const eng::Ref<PassangerSpot>& ref : GetPassangerSpots(direct))
+        if (PassangerSpot* spot = ref.get()) spot->OnTrainLeft();
 }
 
 }  // namespace metro

@@ -53,6 +53,9 @@ public:
     // own short random delay.
     void GoToTrain(bool direct, MainTrain& train) const;
     void DoorsClosed(bool direct) const;
+    // The train has moved off: every passenger of that direction who has not boarded walks
+    // back, and nobody sets off any more.
+    void TrainLeft(bool direct) const;
 };
 
 }  // namespace metro

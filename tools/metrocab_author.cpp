@@ -48,7 +48,10 @@ const char* CommandUsage(const std::string& command) {
                "Replaces the markers of FILE by track pieces, orders and links them from the "
                "first\n"
                "end piece, and saves the line into the catalogue DIR/lines.json (or --out FILE;\n"
-               "a catalogue that does not exist yet starts empty). FILE holds\n"
+               "a catalogue that does not exist yet starts empty). Without --data the catalogue\n"
+               "and rails are read from the default data folder, which is never written: --out\n"
+               "is needed then. The whole catalogue is checked as `validate` checks it before\n"
+               "it is written (atomically); a problem exits 3 and writes nothing. FILE holds\n"
                "  {\"Name\": \"...\", \"stations\": [\"...\", ...],\n"
                "   \"ends\": [{\"position\": [x,y,z], \"rotation\": [x,y,z]}, {...}],\n"
                "   \"tunnels\": [{\"name\": \"T4\", \"position\": [...], \"rotation\": [...]}, "
@@ -80,6 +83,7 @@ struct Options {
     std::uint64_t seed = metro::content::GameLines::kLayoutSeed;
     std::string file;
     std::optional<std::string> out;
+    bool data_given = false;
     bool help = false;
 };
 
@@ -119,6 +123,8 @@ int Lines(const Options& o) {
 int Layout(const Options& o) {
     TrackTemplates templates = TrackTemplates::Build();
     DataError e;
+    // The joints are checked over the rails the game will read beside the catalogue.
+    if (!templates.LoadRails(o.data, e)) return DataFailure(e);
     eng::Json markers;
     if (!metro::TrackStorage::ReadJson(o.file, markers, e)) return DataFailure(e);
     std::string catalogue_path = o.data + "/lines.json";
@@ -131,7 +137,19 @@ int Layout(const Options& o) {
     if (!TrackAuthoring::LayOutFromMarkers(templates, markers, o.file, catalogue, e))
         return DataFailure(e);
     std::string path = o.out.value_or(catalogue_path);
-    if (int rc = Write(path, metro::TrackStorage::ToJson(catalogue))) return rc;
+    // The whole catalogue is checked as the game and `validate` will read it, from the very
+    // text about to be written, before anything is written: a layout the game would refuse
+    // leaves the old file as it was.
+    const eng::Json json = metro::TrackStorage::ToJson(catalogue);
+    eng::JsonError syntax;
+    std::optional<eng::Json> written = eng::Json::Parse(json.Dump(), syntax);
+    if (!written)
+        return DataFailure({path, syntax.line, "", syntax.message + " (nothing written)"});
+    if (!TrackAuthoring::CheckCatalogue(templates, *written, path, e)) {
+        e.message += " (nothing written)";
+        return DataFailure(e);
+    }
+    if (int rc = Write(path, json)) return rc;
     std::printf("saved line \"%s\" into %s\n", markers.Find("Name")->AsString().c_str(),
                 path.c_str());
     return 0;
@@ -170,7 +188,10 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--data") {
-            if (auto v = cl.Value(arg)) o.data = *v;
+            if (auto v = cl.Value(arg)) {
+                o.data = *v;
+                o.data_given = true;
+            }
         } else if (arg == "--seed" && o.command == "lines") {
             if (auto v = cl.Integer(arg, 0, 9007199254740991LL)) o.seed = std::uint64_t(*v);
         } else if (arg == "--out" && o.command == "layout") {
@@ -188,6 +209,14 @@ int main(int argc, char** argv) {
     }
     if (o.command == "layout" && o.file.empty()) {
         cl.Fail("layout needs a marker FILE");
+        return cl.ReportError();
+    }
+    // The source tree's catalogue is the game's committed data: layout changes it only when
+    // told to in so many words.
+    if (o.command == "layout" && !o.data_given && !o.out) {
+        cl.Fail(
+            "layout needs --data DIR (whose lines.json it extends) or --out FILE; it never "
+            "writes into the default data folder by itself");
         return cl.ReportError();
     }
     eng::Runtime runtime;

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/platform/FileText.h"
+
 namespace metro {
 
 namespace {
@@ -38,7 +40,8 @@ public:
         return v;
     }
 
-    bool Vector(const Json& v, const std::string& field, eng::Vector3& out) {
+    bool Vector(const Json& v, const std::string& field, float limit, const char* unit,
+                eng::Vector3& out) {
         if (!v.IsArray() || v.Size() != 3)
             return Fail(v, field, "expected an array of three numbers");
         for (int i = 0; i < 3; ++i) {
@@ -48,6 +51,10 @@ public:
             float f = c.AsFloat();
             if (!std::isfinite(f))
                 return Fail(c, field + "[" + std::to_string(i) + "]", "number out of range");
+            if (std::fabs(f) > limit)
+                return Fail(c, field + "[" + std::to_string(i) + "]",
+                            Json::NumberText(f, true) + " is out of bounds (at most " +
+                                std::to_string(long(limit)) + " " + unit + " either way)");
             out[i] = f;
         }
         return true;
@@ -98,11 +105,16 @@ bool ReadPoints(Reader& r, const Json& root, const char* key, std::vector<eng::V
     if (arr->Size() < 2)
         return r.Fail(*arr, key,
                       "needs at least two waypoints, has " + std::to_string(arr->Size()));
+    if (arr->Size() > TrackLimits::kWayPoints)
+        return r.Fail(*arr, key,
+                      std::to_string(arr->Size()) + " waypoints, at most " +
+                          std::to_string(TrackLimits::kWayPoints));
     out.clear();
     out.reserve(arr->Size());
     for (std::size_t i = 0; i < arr->Size(); ++i) {
         eng::Vector3 p;
-        if (!r.Vector(arr->Items()[i], Reader::Index(key, i), p)) return false;
+        if (!r.Vector(arr->Items()[i], Reader::Index(key, i), TrackLimits::kWorld, "m", p))
+            return false;
         out.push_back(p);
     }
     return true;
@@ -171,6 +183,10 @@ bool TrackStorage::FromJson(const Json& json, const std::string& file, const Tem
     const Json* lines = r.Member(json, "", "Lines", Json::Type::Array);
     if (!lines) return false;
     if (lines->Size() == 0) return r.Fail(*lines, "Lines", "the catalogue has no line");
+    if (lines->Size() > TrackLimits::kLines)
+        return r.Fail(*lines, "Lines",
+                      std::to_string(lines->Size()) + " lines, at most " +
+                          std::to_string(TrackLimits::kLines));
     SubwayData data;
     std::set<std::string> names;
     for (std::size_t li = 0; li < lines->Size(); ++li) {
@@ -197,6 +213,10 @@ bool TrackStorage::FromJson(const Json& json, const std::string& file, const Tem
         const Json* nodes = r.Member(lj, lpath, "Nodes", Json::Type::Array);
         if (!nodes) return false;
         std::string npath = lpath + ".Nodes";
+        if (nodes->Size() > TrackLimits::kPiecesPerLine)
+            return r.Fail(*nodes, npath,
+                          std::to_string(nodes->Size()) + " pieces, at most " +
+                              std::to_string(TrackLimits::kPiecesPerLine));
         int stationPieces = 0;
         for (std::size_t ni = 0; ni < nodes->Size(); ++ni) {
             const Json& nj = nodes->Items()[ni];
@@ -229,9 +249,12 @@ bool TrackStorage::FromJson(const Json& json, const std::string& file, const Tem
             if (!inv) return false;
             rec.inversed = inv->AsBool();
             const Json* pos = r.Member(nj, path, "position", Json::Type::Array);
-            if (!pos || !r.Vector(*pos, path + ".position", rec.position)) return false;
+            if (!pos || !r.Vector(*pos, path + ".position", TrackLimits::kWorld, "m", rec.position))
+                return false;
             const Json* rot = r.Member(nj, path, "rotation", Json::Type::Array);
-            if (!rot || !r.Vector(*rot, path + ".rotation", rec.rotation)) return false;
+            if (!rot ||
+                !r.Vector(*rot, path + ".rotation", TrackLimits::kAngle, "degrees", rec.rotation))
+                return false;
             bool end = ni == 0 || ni + 1 == nodes->Size();
             if (end && rec.type != NodeType::Finish)
                 return r.Fail(*type, path + ".type",
@@ -258,19 +281,13 @@ bool TrackStorage::FromJson(const Json& json, const std::string& file, const Tem
 }
 
 bool TrackStorage::ReadJson(const std::string& path, Json& out, DataError& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {path, 0, "", "can't open the file"};
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = {path, 0, "", "can't read the file"};
+    std::string text, problem;
+    if (!eng::ReadFileText(path, TrackLimits::kFileBytes, text, problem)) {
+        error = {path, 0, "", problem};
         return false;
     }
     eng::JsonError je;
-    std::optional<Json> parsed = Json::Parse(text.str(), je);
+    std::optional<Json> parsed = Json::Parse(text, je);
     if (!parsed) {
         error = {path, je.line, "", "column " + std::to_string(je.column) + ": " + je.message};
         return false;

@@ -5,80 +5,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/audio/Synth.h"
+
 namespace metro::content {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr float kRate = float(RideClips::kFrequency);
+using namespace synth;
 
-// A small generator of our own, so the sounds never touch the game's random draws.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state_(seed ? seed : 1u) {}
-    float Next() {  // -1..1
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return float(state_ & 0xFFFFFFu) / float(0x7FFFFF) - 1.0f;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-std::vector<float> Silence(float seconds) {
-    return std::vector<float>(std::size_t(seconds * kRate), 0.0f);
-}
-
-// A decaying sine from `start` seconds for `length` seconds.
-void AddTone(std::vector<float>& s, float start, float length, float hz, float gain, float decay) {
-    const std::size_t from = std::size_t(start * kRate);
-    const std::size_t n = std::size_t(length * kRate);
-    for (std::size_t i = 0; i < n && from + i < s.size(); ++i) {
-        const float t = float(i) / kRate;
-        const float attack = std::min(1.0f, t / 0.005f);
-        s[from + i] += gain * attack * std::exp(-decay * t) * std::sin(kTwoPi * hz * t);
-    }
-}
-
-// Noise through a one-pole low-pass filter (cutoff in Hz), shaped by `envelope(t)`.
-template <class Envelope>
-void AddNoise(std::vector<float>& s, float start, float length, float cutoff, float gain,
-              std::uint32_t seed, Envelope envelope) {
-    Noise noise(seed);
-    const float k = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
-    float y = 0.0f;
-    const std::size_t from = std::size_t(start * kRate);
-    const std::size_t n = std::size_t(length * kRate);
-    for (std::size_t i = 0; i < n && from + i < s.size(); ++i) {
-        y += k * (noise.Next() - y);
-        s[from + i] += gain * envelope(float(i) / kRate) * y;
-    }
-}
-
-// Makes the clip loop without a click: its last quarter second fades into its beginning.
-void MakeSeamless(std::vector<float>& s) {
-    const std::size_t fade = std::size_t(0.25f * kRate);
-    if (s.size() < 2 * fade) return;
-    const std::size_t body = s.size() - fade;
-    for (std::size_t i = 0; i < fade; ++i) {
-        const float w = float(i) / float(fade);
-        s[i] = s[i] * w + s[body + i] * (1.0f - w);
-    }
-    s.resize(body);
-}
-
-void Limit(std::vector<float>& s) {
-    float peak = 0.0f;
-    for (float v : s) peak = std::max(peak, std::fabs(v));
-    if (peak > 0.95f)
-        for (float& v : s) v *= 0.95f / peak;
-}
+static_assert(RideClips::kFrequency == kFrequency);
 
 std::shared_ptr<eng::AudioClip> Make(const char* name, std::vector<float> samples) {
-    Limit(samples);
-    return eng::AudioClip::Create(name, std::move(samples), 1, RideClips::kFrequency);
+    return MakeClip(name, std::move(samples));
 }
 
 }  // namespace

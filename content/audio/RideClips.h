@@ -9,7 +9,7 @@ namespace metro::content {
 // clip is the same, sample for sample, on every machine.
 class RideClips {
 public:
-    static constexpr int kFrequency = 22050;
+    static constexpr int kFrequency = 22050;  // synth::kFrequency
 
     // A hiss of air with a falling two-note chime (1.2 s).
     static std::shared_ptr<eng::AudioClip> DoorsOpen();

@@ -1,6 +1,7 @@
 #include "content/scenes/CabControls.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
 
 namespace metro::content {
 
@@ -9,8 +10,15 @@ CabControls* CabControls::Find() {
     return cab ? cab->GetComponent<CabControls>() : nullptr;
 }
 
+bool CabControls::Reachable(const eng::Selectable& widget) {
+    if (!widget.IsInteractable()) return false;
+    eng::EventSystem* ui = eng::EventSystem::current();
+    // Without an interface event system nothing can cover the widget.
+    return !ui || ui->IsNavigable(widget);
+}
+
 bool CabControls::Press(eng::Button* button) {
-    if (!button || !button->IsInteractable()) return false;
+    if (!button || !Reachable(*button)) return false;
     button->onClick.Invoke();
     return true;
 }

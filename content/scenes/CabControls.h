@@ -30,7 +30,11 @@ public:
 
     // The controls of the loaded scene, or null.
     static CabControls* Find();
-    // Presses the button as a tap would: only while it is shown and interactable.
+    // Whether a pointer could work the widget now: interactable, on the screen, and no
+    // screen, panel or ad in front of it. Every way of working the cab (keys, the gamepad,
+    // the simulated player) goes by the same rule as the pointer.
+    static bool Reachable(const eng::Selectable& widget);
+    // Presses the button as a tap would: only while it is reachable.
     static bool Press(eng::Button* button);
 };
 

@@ -16,10 +16,12 @@ using eng::GamepadButton;
 using eng::Input;
 using eng::KeyCode;
 
-// Moves a lever while one of its keys is held, and follows its trigger when it moves.
+// Moves a lever while one of its keys is held, and follows its trigger when it moves. A
+// lever that a pointer could not reach (a screen or an ad in front of it) does not move; the
+// trigger's travel meanwhile is taken as seen, so the lever does not jump when it comes back.
 void Work(eng::Slider* lever, KeyCode up, KeyCode down, GamepadAxis trigger, float& last,
           float step) {
-    if (!lever || !lever->IsInteractable()) return;
+    if (!lever) return;
     float v = lever->value();
     if (Input::GetKey(up)) v += step;
     if (Input::GetKey(down)) v -= step;
@@ -30,7 +32,7 @@ void Work(eng::Slider* lever, KeyCode up, KeyCode down, GamepadAxis trigger, flo
             last = t;
         }
     }
-    if (v != lever->value()) lever->SetValue(v);
+    if (v != lever->value() && CabControls::Reachable(*lever)) lever->SetValue(v);
 }
 
 bool Pressed(KeyCode key, GamepadButton button) {
@@ -38,9 +40,9 @@ bool Pressed(KeyCode key, GamepadButton button) {
            (Input::gamepadConnected() && Input::GetGamepadButtonDown(button));
 }
 
-// Holds the horn button while `down` (a key or a pad button) is held.
+// Holds the horn button while `down` (a key or a pad button) is held, if it can be reached.
 void Hold(HoldButton* button, bool down, bool& holding) {
-    if (down && !holding && button) holding = button->Press();
+    if (down && !holding && button && CabControls::Reachable(*button)) holding = button->Press();
     if (!down && holding) {
         holding = false;
         if (button) button->Release();

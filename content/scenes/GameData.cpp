@@ -1,5 +1,6 @@
 #include "content/scenes/GameData.h"
 
+#include "content/track/MissionStations.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifetime.h"
@@ -16,10 +17,15 @@ bool GameData::Load(const std::string& dir, DataError& error) {
     if (ok)
         for (const TrackTemplates::Piece& piece : templates.pieces)
             if (SubwayNode* n = piece.node.get(); n && n->data) rails[piece.name] = *n->data;
+    // The missions are checked against the lines here, as the authoring tool does, so that
+    // a mission that could never start or end is refused before any ride.
     auto catalogue = std::make_shared<SubwayData>();
+    const std::string lines = folder + "/lines.json";
+    eng::Json json;
     if (ok)
-        ok = TrackStorage::ReadSubwayData(folder + "/lines.json", templates.Counts(), *catalogue,
-                                          error);
+        ok = TrackStorage::ReadJson(lines, json, error) &&
+             TrackStorage::FromJson(json, lines, templates.Counts(), *catalogue, error) &&
+             MissionStations::Check(*catalogue, json, lines, error);
     if (eng::GameObject* holder = templates.holder.get()) eng::DestroyImmediate(*holder);
     if (!ok) return false;
     dir_ = folder;

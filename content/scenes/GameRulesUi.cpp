@@ -4,6 +4,7 @@
 
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/CabSprites.h"
+#include "content/scenes/ModalShade.h"
 #include "content/scenes/TutorialPointer.h"
 #include "content/scenes/UiBuild.h"
 #include "content/train/PartMesh.h"
@@ -18,6 +19,7 @@
 #include "rules/Timer.h"
 #include "rules/game/AchievUnlocked.h"
 #include "rules/game/GameEvents.h"
+#include "rules/game/SpeedGoal.h"
 #include "rules/game/SpeedLimit.h"
 #include "rules/game/Tutorial.h"
 
@@ -118,6 +120,12 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     Timer& timer =
         timer_box.gameObject().AddComponent<Timer>([&](Timer& t) { t.label = &timer_label; });
     timer_box.gameObject().SetActive(false);
+
+    // --- A top-speed mission's goal, where a timed mission has its countdown.
+    eng::RectTransform& goal_box = Panel("SpeedGoal", canvas, {0.5f, 1}, {0, -20}, {400, 62});
+    eng::Text& goal_label = ui::Label(ui::Stretch("Goal", goal_box.transform()), "", 30, kText);
+    goal_label.SetFontStyle(eng::FontStyle::Bold);
+    goal_box.gameObject().SetActive(false);
 
     // --- The coin counter of free ride, at the top right beside the pause button.
     eng::RectTransform& coins_box = Panel("Coins", canvas, {1, 1}, {-150, -20}, {220, 64});
@@ -239,19 +247,49 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
         pointer.targets.push_back({&ring, p.steps});
     }
 
-    // The ride's indicators sit under the pause and result screens; the tutorial and the
-    // popup, made last, stay above everything.
+    // The ride's indicators sit under the pause and result screens. The tutorial and the
+    // popup, on their clear sheet, are above the cab but under the pause button, so that the
+    // player may pause (and leave) during the introduction, and under the screens it opens.
+    eng::RectTransform& sheet = ui::Stretch("ModalShade", canvas);
+    ui::Fill(sheet, Color::clear());
+    sheet.gameObject().SetActive(false);
+    ModalShade& shade = canvas.gameObject().AddComponent<ModalShade>();
+    shade.shade = &sheet.gameObject();
+    shade.panels = {&tut_box.gameObject(), &popup_box.gameObject()};
     if (Transform* screens = canvas.Find("PauseScreen")) {
         const int at = screens->GetSiblingIndex();
-        for (eng::RectTransform* hud : {&indicator, &limit_box, &timer_box, &coins_box, &pen_box})
+        for (eng::RectTransform* hud :
+             {&indicator, &limit_box, &timer_box, &goal_box, &coins_box, &pen_box})
             hud->transform().SetSiblingIndex(at);
     }
+    if (Transform* pause_button = canvas.Find("Pause")) {
+        const int at = pause_button->GetSiblingIndex();
+        for (eng::RectTransform* panel : {&tut_box, &popup_box, &sheet})
+            panel->transform().SetSiblingIndex(at);
+    }
+    // Whatever draws a full-screen ad, nothing of the cab can be worked under it.
+    eng::RectTransform& ad_sheet = ui::Stretch("AdShade", canvas);
+    ui::Fill(ad_sheet, Color::clear());
+    ad_sheet.gameObject().SetActive(false);
+    ModalShade& ad_shade = canvas.gameObject().AddComponent<ModalShade>();
+    ad_shade.shade = &ad_sheet.gameObject();
+    ad_shade.ride = &mc;
+    mc.hold_screens.push_back(&tut_box.gameObject());
+    mc.hold_screens.push_back(&popup_box.gameObject());
 
     rules.semaphore = &sem;
     rules.speed_limit = &limit;
     rules.money = &money;
     rules.penalty = &penalty;
     rules.timer = &timer;
+    GameObject::Create("SpeedGoalWatch").AddComponent<SpeedGoal>([&](SpeedGoal& g) {
+        g.rules = &rules;
+        g.panel = &goal_box.gameObject();
+        g.label = &goal_label;
+    });
+    if (eng::GameObject* screen = mc.lose_screen.get())
+        if (Transform* reason = screen->transform().Find("LoseReason"))
+            rules.lose_reason = reason->gameObject().GetComponent<eng::Text>();
     rules.achiev_screen = &popup;
     rules.careful_driver_spr = RulesSprites::CarefulDriver();
     rules.on_target_spr = RulesSprites::OnTarget();

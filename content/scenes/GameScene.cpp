@@ -5,9 +5,13 @@
 #include <cmath>
 #include <string>
 
+#include "audio/RideCues.h"
 #include "audio/SoundController.h"
+#include "audio/SoundGroup.h"
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
+#include "content/audio/UiSoundBoard.h"
+#include "content/scenes/AuthoringOverlay.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
 #include "content/scenes/CabKeys.h"
@@ -17,7 +21,11 @@
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
 #include "content/scenes/RideControls.h"
+#include "content/scenes/CabHintUi.h"
+#include "content/scenes/RideReviewUi.h"
+#include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
+#include "content/services/ServicesContent.h"
 #include "content/track/TrackTemplates.h"
 #include "content/train/OncomingTrain.h"
 #include "content/train/PlayerTrain.h"
@@ -40,6 +48,8 @@
 #include "ride/RideTutor.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
+#include "rules/game/RideLog.h"
+#include "track/DefaultDataDir.h"
 #include "track/SubwayGenerator.h"
 #include "train/MainTrain.h"
 
@@ -281,6 +291,37 @@ void ControlsTable(Transform& screen, Vector2 at) {
 
 }  // namespace
 
+// The authoring view's panel and piece names (shown by AuthoringOverlay while F1 is on),
+// over the cab but under the pause button and the screens.
+static void BuildAuthoringView(MainController& mc, GameObject& canvas_go) {
+    Transform& canvas = canvas_go.transform();
+    eng::RectTransform& view = ui::Stretch("AuthoringView", canvas);
+    eng::RectTransform& box = ui::Box("Panel", view.transform(), {0, 0}, {150, 262}, {440, 150});
+    ui::Fill(box, Color(0.0f, 0.0f, 0.0f, 0.55f)).SetRaycastTarget(false);
+    eng::Text& text =
+        ui::Label(ui::Stretch("Text", box.transform(), {0.03f, 0.04f}, {0.97f, 0.96f}), "", 19,
+                  Color(1.0f, 0.95f, 0.55f, 1.0f), eng::TextAnchor::UpperLeft);
+    text.SetRaycastTarget(false);
+    AuthoringOverlay& overlay = canvas_go.AddComponent<AuthoringOverlay>([&](AuthoringOverlay& o) {
+        o.ride = &mc;
+        o.canvas = canvas_go.GetComponent<eng::Canvas>();
+        o.view = &view.gameObject();
+        o.panel_text = &text;
+    });
+    const char* names[] = {"Behind", "Current", "Ahead"};
+    for (std::size_t i = 0; i < overlay.node_labels.size(); ++i) {
+        eng::RectTransform& r = ui::Box(names[i], view.transform(), {0, 0}, {0, 0}, {320, 34});
+        r.SetPivot({0.5f, 0.0f});
+        eng::Text& label =
+            ui::Label(r, "", 24, i == 1 ? Color(1.0f, 1.0f, 0.3f, 1.0f) : Color::white());
+        label.SetRaycastTarget(false);
+        overlay.node_labels[i] = &label;
+    }
+    if (Transform* pause = canvas.Find("Pause"))
+        view.transform().SetSiblingIndex(pause->GetSiblingIndex());
+    view.gameObject().SetActive(false);
+}
+
 void BuildGameScene(eng::Scene&) {
     // --- The line: templates with their rails, the generator and the line's parent.
     TrackTemplates templates = TrackTemplates::Build(nullptr);
@@ -299,7 +340,7 @@ void BuildGameScene(eng::Scene&) {
         });
 
     // --- The trains.
-    GameObject& train = BuildPlayerTrain(nullptr, 4);
+    GameObject& train = BuildPlayerTrain(nullptr);
     Transform& head_t = *train.transform().Find("Head");
     MainTrain& head = *head_t.gameObject().GetComponent<MainTrain>();
     GameObject& oncoming = BuildOncomingTrain(nullptr);
@@ -330,6 +371,8 @@ void BuildGameScene(eng::Scene&) {
         Sound("DoorsCloseAnnounce", st, RideClips::Announce(), false, 0.8f);
     eng::AudioSource& station = Sound("Station", st, RideClips::Station(), false, 0.6f);
     eng::AudioSource& tunnel = Sound("Tunnel", st, RideClips::Tunnel(), true, 0.5f);
+    station.SetGroup(int(SoundGroup::Ambience));
+    tunnel.SetGroup(int(SoundGroup::Ambience));
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
     eng::AudioSource& running = Sound("Running", st, RideClips::Running(), true, 0.0f);
@@ -353,6 +396,7 @@ void BuildGameScene(eng::Scene&) {
 
     // --- The ride controller, its markers and camera.
     GameObject& ride = GameObject::Create("Ride");
+    ride.AddComponent<RideLog>();  // the ride's report, for the review after it
     Transform& t1 = Marker("T1", nullptr, {});
     Transform& t2 = Marker("T2", nullptr, {});
     // The tunnel fades into the dark ahead: fog of the sky's colour ends just short of the
@@ -391,7 +435,9 @@ void BuildGameScene(eng::Scene&) {
         m.camera_positions = {&seat, &front_view, &roof_view};
         m.cam = &cam;
         m.some_train = &oncoming;
-        m.URL = "market://details?id=com.studio.metrocab";
+        // RATE US opens the game's own page (data/services.json), on every platform.
+        m.URL = InstalledServices(GameData::Dir().empty() ? DefaultDataDir() : GameData::Dir())
+                    .rateUsURL;
         m.snd_controller = &snd;
         m.brakes_snd = &brakes;
         m.train_snd = &running;
@@ -511,6 +557,8 @@ void BuildGameScene(eng::Scene&) {
         m.multipler = 500.0f / kMapTravel;  // 500 m ahead is the strip's top
         m.offset = 30.0f;
     });
+    BuildStopAid(mc, canvas);
+    BuildCabHint(mc, canvas);
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.
@@ -605,12 +653,15 @@ void BuildGameScene(eng::Scene&) {
     // Pause and the screens that end a ride; the pause button sits under them.
     eng::Button& pause =
         CabButton("Pause", canvas, {1, 1}, {-46, -12}, {72, 72}, CabSprites::PauseIcon(), "");
-    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 480});
+    eng::RectTransform& pause_screen = Screen("PauseScreen", canvas, "PAUSE", {940, 560});
     Ref<GameObject> pause_ref(&pause_screen.gameObject());
+    // The player may pause whenever the button can be reached, the introduction and a popup
+    // included (both hold the ride already); a result screen or an ad covers it.
     pause.onClick.AddListener([ctl, pause_ref] {
-        if (!ctl || ctl->pause) return;  // held already (tutorial, popup, result screen)
+        if (!ctl || ctl->ResultShown() || ctl->HeldByAd() || !pause_ref || pause_ref->activeSelf())
+            return;
         ctl->Pause();
-        if (pause_ref) pause_ref->SetActive(true);
+        pause_ref->SetActive(true);
     });
     Transform& ps = pause_screen.transform();
     eng::Button& resume = ScreenButton("Resume", ps, -290, 60, "RESUME", [ctl, pause_ref] {
@@ -622,7 +673,7 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Menu", ps, -290, -120, "MENU", ctl, &MainController::Menu);
     ControlsTable(ps, {-50, 110});
 
-    eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!");
+    eng::RectTransform& win_screen = Screen("WinScreen", canvas, "WELL DONE!", {720, 640});
     Transform& ws = win_screen.transform();
     ui::Label(ui::Box("RewardCaption", ws, {0.5f, 0.5f}, {-80, 110}, {200, 50}), "REWARD", 32,
               kText);
@@ -633,25 +684,45 @@ void BuildGameScene(eng::Scene&) {
     RideButton("Restart", ws, 135, 20, "RESTART", ctl, &MainController::Restart);
     RideButton("Upgrades", ws, -135, -70, "UPGRADES", ctl, &MainController::Upgrades);
     RideButton("Menu", ws, 135, -70, "MENU", ctl, &MainController::Menu);
-    RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs);
+    // Without a page to rate the game on there is no RATE US.
+    RideButton("RateUs", ws, 0, -160, "RATE US", ctl, &MainController::RateUs)
+        .gameObject()
+        .SetActive(ctl && !ctl->URL.empty());
+    AddNewRecordBadge(ws, {0, 190});
 
-    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 370});
+    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 460});
     Transform& ls = lose_screen.transform();
     eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
+    // Why the ride was lost, under its own text (the rules write it).
+    eng::Text& lose_reason =
+        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, -28}, {680, 52}), "", 22, kText);
+    lose_reason.SetResizeTextForBestFit(true);
+    lose_reason.SetResizeTextMinSize(14);
+    lose_reason.SetResizeTextMaxSize(22);
     RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart)
         .SetFirstOnScreen(true);
     RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
 
     eng::RectTransform& new_line_screen =
-        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 370});
+        Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 460});
     Transform& ns = new_line_screen.transform();
     ui::Label(ui::Box("Text", ns, {0.5f, 0.5f}, {0, 25}, {700, 80}),
               "YOU DROVE THE WHOLE LINE.\nTHE NEXT ONE IS YOURS.", 28, kText);
     RideButton("Upgrades", ns, -135, -95, "UPGRADES", ctl, &MainController::Upgrades)
         .SetFirstOnScreen(true);
     RideButton("Menu", ns, 135, -95, "MENU", ctl, &MainController::Menu);
+
+    // The review of the ride, from every screen that ends or holds it.
+    RideReviewScreen& review = BuildRideReview(canvas);
+    const Ref<RideReviewScreen> review_ref(&review);
+    AddReviewButton(ps, {-290, -210}, review_ref);
+    AddReviewButton(ws, {0, -250}, review_ref);
+    AddReviewButton(ls, {0, -185}, review_ref);
+    AddReviewButton(ns, {0, -185}, review_ref);
+
+    BuildAuthoringView(mc, canvas_go);
 
     canvas_go.AddComponent<CabDisplay>([&](CabDisplay& d) {
         d.ride = &mc;
@@ -678,6 +749,8 @@ void BuildGameScene(eng::Scene&) {
     mc.win_screen = &win_screen.gameObject();
     mc.lose_screen = &lose_screen.gameObject();
     mc.new_line_screen = &new_line_screen.gameObject();
+    mc.hold_screens.push_back(&pause_screen.gameObject());
+    mc.hold_screens.push_back(&review.gameObject());
     mc.win_reward = &win_reward;
     mc.lose_text = &lose_text;
 
@@ -694,6 +767,16 @@ void BuildGameScene(eng::Scene&) {
 
     // The mission rules with their signal, signs, counters, popups and the tutorial.
     BuildGameRulesUi(mc, canvas);
+
+    // The rules' and the interface's sounds.
+    EnsureUiSounds();
+    sounds.AddComponent<RideCues>([&](RideCues& c) {
+        c.win_screen = mc.win_screen;
+        c.new_line_screen = mc.new_line_screen;
+        c.lose_screen = mc.lose_screen;
+        if (Transform* popup = canvas.Find("AchievUnlocked"))
+            c.achievement_popup = &popup->gameObject();
+    });
 }
 
 }  // namespace metro::content

@@ -6,11 +6,16 @@
 #include <tuple>
 #include <vector>
 
+#include "audio/SoundGroup.h"
+#include "content/audio/UiClips.h"
+#include "content/audio/UiSoundBoard.h"
 #include "content/menu/MenuSprites.h"
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/UiBuild.h"
+#include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -251,6 +256,13 @@ const Shown kAchievements[] = {
 
 void BuildMenuScene(eng::Scene&) {
     GameObject::Create("EventSystem").AddComponent<eng::EventSystem>();
+    EnsureUiSounds();
+    GameObject::Create("MenuMusic").AddComponent<eng::AudioSource>([](eng::AudioSource& s) {
+        s.SetClip(UiClips::MenuLoop());
+        s.SetLoop(true);
+        s.SetVolume(0.5f);
+        s.SetGroup(int(SoundGroup::Ambience));
+    });
     // The application's ads manager; the menu's later copies give way to the first one.
     BuildAdsManager();
     eng::RectTransform& canvas_rect = eng::RectTransform::Create("Menu");
@@ -306,7 +318,7 @@ void BuildMenuScene(eng::Scene&) {
               eng::TextAnchor::LowerRight);
     // The services: the share and privacy buttons at the upper right, the cross-promotion
     // banner at the bottom (shown once a promotion has loaded).
-    const ServicesSettings services = LoadServicesSettings(ServicesDataDir());
+    const ServicesSettings& services = InstalledServices(ServicesDataDir());
     ZRSocialButtons& social = BuildSocialButtons(st, services);
     for (eng::Button* b :
          {social.facebookButton.get(), social.vkButton.get(), social.privacyButton.get()})
@@ -315,6 +327,12 @@ void BuildMenuScene(eng::Scene&) {
             face->SetType(eng::Image::Type::Sliced);
         }
     BuildCrossPromoBanner(st, services);
+    // The privacy button opens the game's own notice; the network question sits over the
+    // menu until the player has answered it.
+    eng::Button* privacy_button = social.privacyButton.get();
+    social.privacyButton = nullptr;
+    const PrivacyScreens privacy =
+        BuildPrivacyScreens(services, LoadPrivacyNotice(ServicesDataDir()), privacy_button);
 
     // --- Mode choice: two large cards.
     Transform& mt = mode.transform();
@@ -597,6 +615,7 @@ void BuildMenuScene(eng::Scene&) {
         m.line_id = 0;
     });
     *menu = &mc;
+    back_buttons.insert(back_buttons.begin(), privacy.noticeClose);
     controller_go.AddComponent<MenuBackKey>(
         [&](MenuBackKey& k) { k.buttons = std::move(back_buttons); });
     free_games.onClick.AddListener([m = Ref<MenuController>(&mc)] {

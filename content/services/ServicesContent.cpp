@@ -1,6 +1,7 @@
 #include "content/services/ServicesContent.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "ride/RideHooks.h"
 #include "services/CrossPromoBanner.h"
+#include "services/PrivacyConsent.h"
 #include "services/PromoListClient.h"
 #include "services/ZRAdsManager.h"
 #include "services/ZRSocialButtons.h"
@@ -59,6 +61,22 @@ eng::Button& LabelledButton(eng::Transform& parent, std::string_view name, std::
     return button;
 }
 
+// The house network's view of a promotion list download: the creatives it names.
+class PromoHouseList : public eng::HouseList {
+public:
+    explicit PromoHouseList(std::shared_ptr<PromoList> list) : list_(std::move(list)) {}
+    bool Ready() override { return list_->Ready(); }
+    bool ok() const override { return list_->ok(); }
+    const std::vector<eng::HouseCreative>& creatives() const override {
+        static const std::vector<eng::HouseCreative> none;
+        const PromoEntries* entries = PromoListClient::Read(*list_);
+        return entries ? entries->creatives : none;
+    }
+
+private:
+    std::shared_ptr<PromoList> list_;
+};
+
 }  // namespace
 
 ServicesSettings LoadServicesSettings(const std::string& dataDir) {
@@ -73,22 +91,34 @@ ServicesSettings LoadServicesSettings(const std::string& dataDir) {
     return settings;
 }
 
+namespace {
+std::optional<ServicesSettings>& Installed() {
+    static std::optional<ServicesSettings> settings;
+    return settings;
+}
+}  // namespace
+
+const ServicesSettings& InstalledServices(const std::string& dataDir) {
+    if (!Installed()) Installed() = LoadServicesSettings(dataDir);
+    return *Installed();
+}
+
+void ForgetInstalledServices() {
+    Installed().reset();
+}
+
 void InstallServices(const ServicesSettings& settings) {
+    Installed() = settings;
     eng::Application::SetIdentifier(settings.appIdentifier);
+    PrivacyConsent::Apply();
 
     eng::HouseAdNetwork::Settings house;
     house.fetchList = [urlTemplate =
-                           settings.bannerServerURL]() -> std::shared_ptr<eng::HttpRequest> {
+                           settings.bannerServerURL]() -> std::shared_ptr<eng::HouseList> {
+        if (!PrivacyConsent::Granted()) return nullptr;
         const std::string address = CrossPromoBanner::ListAddressForThisApp(urlTemplate);
         if (address.empty()) return nullptr;
-        return PromoListClient::Fetch(address);
-    };
-    house.parseList = [](std::string_view text) {
-        std::vector<CrossPromoBanner::CrossGame> entries = CrossPromoBanner::ParseList(text);
-        CrossPromoBanner::RemoveApp(entries, eng::Application::identifier());
-        std::vector<eng::HouseCreative> creatives;
-        for (const auto& entry : entries) creatives.push_back({entry.img, entry.GetUrl()});
-        return creatives;
+        return std::make_shared<PromoHouseList>(PromoListClient::Fetch(address));
     };
     eng::AdMediation::SetNetwork(std::make_unique<eng::HouseAdNetwork>(std::move(house)));
 
@@ -96,6 +126,10 @@ void InstallServices(const ServicesSettings& settings) {
     // manager (no menu before it) shows none.
     RideHooks::show_interstitial = [] {
         if (auto ads = ZRAdsManager::Instance()) ads->ShowInterstitial();
+    };
+    RideHooks::full_screen_ad_showing = [] {
+        auto ads = ZRAdsManager::Instance();
+        return ads && ads->IsShowingFullScreenAd();
     };
 }
 

@@ -36,10 +36,16 @@ struct AdsManagerOptions {
 // the member, and the defaults are used.
 ServicesSettings LoadServicesSettings(const std::string& dataDir);
 
-// Start-up: makes the settings' app identifier the running app's, installs the house ad
+// Start-up: keeps the settings for the scenes, makes their app identifier the running app's,
+// opens the network only if the player has agreed (PrivacyConsent), installs the house ad
 // network, fed with the settings' promotion list, and routes the ride's interstitial
 // requests to ZRAdsManager::Instance().
 void InstallServices(const ServicesSettings& settings);
+// The settings InstallServices was given; without a start-up that gave any, those of
+// <dataDir>/services.json, read on the first call only.
+const ServicesSettings& InstalledServices(const std::string& dataDir);
+// Drops the kept settings (tests).
+void ForgetInstalledServices();
 
 // The object "ZRAdsManager" at the root of the active scene with its hidden fake-ad canvas
 // above everything else. In a scene built after the first manager exists, the new one

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "content/track/GameLines.h"
+#include "content/track/MissionStations.h"
 #include "content/track/TrackDimensions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -388,25 +389,17 @@ bool TrackAuthoring::Validate(const TrackTemplates& templates, const std::string
     if (!templates.LoadRails(data_dir, error)) return false;
     std::string path = data_dir + "/lines.json";
     Json json;
+    return TrackStorage::ReadJson(path, json, error) &&
+           CheckCatalogue(templates, json, path, error);
+}
+
+bool TrackAuthoring::CheckCatalogue(const TrackTemplates& templates, const Json& json,
+                                    const std::string& path, DataError& error) {
     SubwayData catalogue;
-    if (!TrackStorage::ReadJson(path, json, error) ||
-        !TrackStorage::FromJson(json, path, templates.Counts(), catalogue, error))
+    if (!TrackStorage::FromJson(json, path, templates.Counts(), catalogue, error) ||
+        !MissionStations::Check(catalogue, json, path, error))
         return false;
     const Json& lines = *json.Find("Lines");
-    // Every mission's stations are on line 1.
-    const LineInfo& first = catalogue.Lines.front();
-    std::set<std::string> on_line_1(first.stations.begin(), first.stations.end());
-    for (int id = 1; id <= StaticData::kLevels; ++id) {
-        const Mission& m = StaticData::GetMission(id);
-        for (const std::string* s : {&m.station_start, &m.station_finish}) {
-            if (!on_line_1.count(*s)) {
-                error = {path, lines.Items()[0].Find("stations")->line(), "Lines[0].stations",
-                         "mission " + std::to_string(id) + " uses \"" + *s +
-                             "\", which line 1 does not have"};
-                return false;
-            }
-        }
-    }
     for (std::size_t i = 0; i < catalogue.Lines.size(); ++i) {
         std::string problem;
         if (!CheckJoints(templates, catalogue, int(i) + 1, kJointTolerance, problem)) {

@@ -57,6 +57,11 @@ public:
     // line. Stops at the first problem.
     static bool Validate(const TrackTemplates& templates, const std::string& data_dir,
                          DataError& error);
+    // A catalogue's JSON as the game would read it from `path`, checked as Validate checks
+    // lines.json: the game's own loading rules, every mission's stations on line 1 and the
+    // joints of every line (over the rails the templates hold). Stops at the first problem.
+    static bool CheckCatalogue(const TrackTemplates& templates, const eng::Json& json,
+                               const std::string& path, DataError& error);
 
     // The largest gap allowed between two pieces' rails.
     static constexpr float kJointTolerance = 1.5f;

@@ -14,6 +14,7 @@
 #include "content/track/TrackMesh.h"
 #include "content/track/TrackPath.h"
 #include "content/train/PartMesh.h"
+#include "content/train/TrainGeometry.h"
 #include "engine/core/Mathf.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshFilter.h"
@@ -290,14 +291,14 @@ struct StationLayout {
     float direct_stop_z, revers_stop_z;
 };
 
-// A queue of passengers: slots 0.8 m apart from the platform edge inward.
+// A queue of `slots` passengers: 0.8 m apart from the platform edge inward.
 PassangerSpot& MakeSpot(Transform& parent, const Kit& kit, const std::string& name, Vector3 at,
-                        Vector3 step) {
+                        Vector3 step, int slots) {
     GameObject& go = Child(parent, name, at);
     PassangerSpot& spot = go.AddComponent<PassangerSpot>();
     spot.models = kit.figures;
     spot.anim_controller = kit.walk;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < slots; ++i) {
         GameObject& slot =
             Child(go.transform(), name + " slot " + std::to_string(i + 1), step * float(i));
         GameObject& marker = Child(go.transform(), name + " target " + std::to_string(i + 1));
@@ -487,19 +488,27 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
                                      {L.direct_x + across, 1.2f, L.direct_stop_z - 45});
     st.revers_cam_trans = MakeCamera(root, "ReversCamera", {-cam_x, eye, L.revers_stop_z - 8},
                                      {L.revers_x - across, 1.2f, L.revers_stop_z + 45});
-    // Passengers wait along the length of the stopped train, in queues of four from the
-    // platform edge inward; six spots a side hold the most passengers a station gets (19).
+    // Passengers queue opposite the doors of the train standing with its head at the stop
+    // sign: one queue at every other door, so that everyone walks straight across to a door
+    // wherever in the stop zone the train stands. The queues are listed first door of every
+    // car, then third door of every car, so that a few passengers spread along the train.
+    // Eight queues of three hold the most passengers a station gets (19).
     Transform& direct_spots = Child(root, "DirectSpots").transform();
     Transform& revers_spots = Child(root, "ReversSpots").transform();
     float first_slot = island ? D::island_half_width - 0.8f : d + D::platform_edge + 0.95f;
     Vector3 inward(island ? -0.8f : 0.8f, 0, 0);  // on the direct side, away from the track
-    for (int i = 0; i < 6; ++i) {
-        float dz = 6.0f + 17.6f * float(i);
-        Vector3 at_d(first_slot, D::platform_height, L.direct_stop_z - dz);
-        Vector3 at_r(-first_slot, D::platform_height, L.revers_stop_z + dz);
-        std::string n = std::to_string(i + 1);
-        st.direct_spots.emplace_back(&MakeSpot(direct_spots, kit, "DirectSpot" + n, at_d, inward));
-        st.revers_spots.emplace_back(&MakeSpot(revers_spots, kit, "ReversSpot" + n, at_r, -inward));
+    int n = 0;
+    for (int door : {0, 2}) {
+        for (int car = 1; car <= TrainGeometry::cars; ++car) {
+            float dz = TrainGeometry::DoorBehindHead(car, door);
+            Vector3 at_d(first_slot, D::platform_height, L.direct_stop_z - dz);
+            Vector3 at_r(-first_slot, D::platform_height, L.revers_stop_z + dz);
+            std::string id = std::to_string(++n);
+            st.direct_spots.emplace_back(
+                &MakeSpot(direct_spots, kit, "DirectSpot" + id, at_d, inward, 3));
+            st.revers_spots.emplace_back(
+                &MakeSpot(revers_spots, kit, "ReversSpot" + id, at_r, -inward, 3));
+        }
     }
     // The station's name on the walls, facing the platforms.
     for (float z : {55.0f, 100.0f, 145.0f}) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "content/train/TrainGeometry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -10,6 +11,6 @@ namespace metro::content {
 // four passenger doors a side; the last one has the rear cab and tail lights), chained head
 // first and standing straight behind the head along -Z until MainTrain::Init places them.
 // Dimensions: content/train/TrainGeometry.h.
-eng::GameObject& BuildPlayerTrain(eng::Transform* parent, int cars = 4);
+eng::GameObject& BuildPlayerTrain(eng::Transform* parent, int cars = TrainGeometry::cars);
 
 }  // namespace metro::content

@@ -15,6 +15,7 @@ struct TrainGeometry {
     static constexpr float body_height = 2.5f;  // floor to roof
     static constexpr float floor_height = 1.1f;
     static constexpr float platform_edge = 1.45f;
+    static constexpr int cars = 4;  // passenger cars behind the head (which has none)
     static constexpr int doors_per_side = 4;
     static constexpr float door_width = 1.3f;  // clear opening
     static constexpr float door_height = 1.95f;
@@ -23,6 +24,11 @@ struct TrainGeometry {
     // Centre of door k (0 = frontmost) along the car, as a local z.
     static constexpr float DoorZ(int k) {
         return -(end_gap + body_length * (float(k) + 0.5f) / float(doors_per_side));
+    }
+    // How far door k of car `car` (1 = first behind the head) stands behind the head's front
+    // coupling point, along a straight track.
+    static constexpr float DoorBehindHead(int car, int k) {
+        return coupling_pitch * float(car) - DoorZ(k);
     }
 };
 

@@ -242,6 +242,10 @@ void AdMediation::ShowRewardedAd(std::string_view adUnitId) {
     State().Show(AdFormat::Rewarded, adUnitId);
 }
 
+bool AdMediation::IsShowingFullScreen() {
+    return State().showing;
+}
+
 bool AdMediation::IsRewardedAdReady(std::string_view adUnitId) {
     for (const Unit& u : State().units)
         if (u.format == AdFormat::Rewarded && u.id == adUnitId) return u.ready;

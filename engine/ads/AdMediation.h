@@ -42,6 +42,9 @@ public:
     static void LoadRewardedAd(std::string_view adUnitId);
     static void ShowRewardedAd(std::string_view adUnitId);
     static bool IsRewardedAdReady(std::string_view adUnitId);
+    // Whether a full-screen ad (interstitial or rewarded) is on screen now: from a show the
+    // network took until it reports the ad hidden or not displayed.
+    static bool IsShowingFullScreen();
 
     // A banner view at the position; hidden until ShowBanner. Creating it again replaces it.
     static void CreateBanner(std::string_view adUnitId, BannerPosition position);

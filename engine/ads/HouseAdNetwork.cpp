@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Http.h"
+#include "engine/platform/RemotePicture.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifetime.h"
@@ -24,7 +24,6 @@ namespace eng {
 
 namespace {
 
-constexpr std::size_t kPictureCache = 8;
 constexpr Vector2 kBannerSize{728.0f, 90.0f};
 
 double Now() {
@@ -126,57 +125,43 @@ void HouseAdNetwork::ChooseCreative(Fetch& fetch) {
         return;
     }
     fetch.creative = creatives_[std::size_t(Random::Range(0, int(creatives_.size()) - 1))];
-    for (const Picture& p : pictures_) {
-        if (p.url == fetch.creative.imageUrl) {
-            fetch.sprite = p.sprite;
-            fetch.stage = Fetch::Stage::Ready;
-            return;
-        }
-    }
-    fetch.picture = Http::Get(fetch.creative.imageUrl);
+    fetch.picture = RemotePicture::Fetch(fetch.creative.imageUrl);
     fetch.stage = Fetch::Stage::Picture;
 }
 
 void HouseAdNetwork::ReceiveList() {
-    if (!listRequest_ || listRequest_->pending()) return;
+    if (!listRequest_ || !listRequest_->Ready()) return;
     if (listRequest_->ok()) {
-        creatives_ = settings_.parseList ? settings_.parseList(listRequest_->text())
-                                         : std::vector<HouseCreative>{};
+        creatives_ = listRequest_->creatives();
         listTime_ = Now();
     }
 }
 
 void HouseAdNetwork::Advance(Fetch& fetch, bool listArrived) {
     if (fetch.stage == Fetch::Stage::List) {
-        if (!listRequest_ || listRequest_->pending()) return;
+        if (!listRequest_ || !listRequest_->Ready()) return;
         if (listArrived) return ChooseCreative(fetch);
         fetch.stage = Fetch::Stage::Failed;  // Http has logged why
         fetch.errorCode = AdErrorCode::NetworkError;
         return;
     }
-    if (fetch.stage != Fetch::Stage::Picture || fetch.picture->pending()) return;
-    std::shared_ptr<HttpRequest> request = std::move(fetch.picture);
-    if (!request->ok()) {
+    if (fetch.stage != Fetch::Stage::Picture || !fetch.picture->Ready()) return;
+    std::shared_ptr<RemotePicture> picture = std::move(fetch.picture);
+    if (!picture->ok()) {  // Http or the picture has logged why
         fetch.stage = Fetch::Stage::Failed;
-        fetch.errorCode = AdErrorCode::NetworkError;
+        fetch.errorCode =
+            picture->undecodable() ? AdErrorCode::InvalidCreative : AdErrorCode::NetworkError;
         return;
     }
-    auto texture = std::make_shared<Texture2D>();
-    if (!texture->LoadImage(request->body())) {  // logs why
-        fetch.stage = Fetch::Stage::Failed;
-        fetch.errorCode = AdErrorCode::InvalidCreative;
-        return;
-    }
+    std::shared_ptr<Texture2D> texture = picture->texture();
     const float w = float(texture->width()), h = float(texture->height());
     fetch.sprite = Sprite::Create(std::move(texture), Rect(0, 0, w, h));
     fetch.stage = Fetch::Stage::Ready;
-    if (pictures_.size() >= kPictureCache) pictures_.erase(pictures_.begin());
-    pictures_.push_back({fetch.creative.imageUrl, fetch.sprite});
 }
 
 void HouseAdNetwork::Update() {
     bool listArrived = false;
-    if (listRequest_ && !listRequest_->pending()) {
+    if (listRequest_ && listRequest_->Ready()) {
         ReceiveList();
         listArrived = listRequest_->ok();
         // Everything waiting for the list is answered below; the next load asks again.

@@ -7,15 +7,15 @@
 
 #include "engine/ads/AdNetwork.h"
 #include "engine/ads/HouseCreative.h"
+#include "engine/ads/HouseList.h"
 #include "engine/scene/Ref.h"
 
 namespace eng {
 
 class Button;
 class GameObject;
-class HttpRequest;
+class RemotePicture;
 class Sprite;
-class Texture2D;
 
 // The house ad network: shows our own promotions. A load downloads the promotion list (at
 // most once per listLifetime), picks one of its creatives at random and downloads its
@@ -29,10 +29,8 @@ class Texture2D;
 class HouseAdNetwork : public AdNetwork {
 public:
     struct Settings {
-        // Starts, or joins, the download of the promotion list; null when there is none.
-        std::function<std::shared_ptr<HttpRequest>()> fetchList;
-        // The creatives a downloaded list names.
-        std::function<std::vector<HouseCreative>(std::string_view)> parseList;
+        // Starts, or joins, getting the promotion list; null when there is none.
+        std::function<std::shared_ptr<HouseList>()> fetchList;
         float closeButtonDelay = 5.0f;
         AdReward reward{"reward", 1};
         int sortingOrder = 30000;
@@ -69,7 +67,7 @@ private:
         enum class Stage : unsigned char { Idle, List, Picture, Ready, Failed };
         Stage stage = Stage::Idle;
         HouseCreative creative;
-        std::shared_ptr<HttpRequest> picture;
+        std::shared_ptr<RemotePicture> picture;
         std::shared_ptr<const Sprite> sprite;
         int errorCode = 0;
     };
@@ -84,10 +82,6 @@ private:
         Ref<GameObject> view;
         Ref<GameObject> picture;
         bool shown = false;
-    };
-    struct Picture {
-        std::string url;
-        std::shared_ptr<const Sprite> sprite;
     };
 
     void Begin(Fetch& fetch);
@@ -106,8 +100,7 @@ private:
     std::vector<Banner> banners_;
     std::vector<HouseCreative> creatives_;
     double listTime_ = -1.0;  // real time of the last list that arrived; < 0: none yet
-    std::shared_ptr<HttpRequest> listRequest_;
-    std::vector<Picture> pictures_;  // decoded pictures, most recent last
+    std::shared_ptr<HouseList> listRequest_;
 
     // The full-screen ad on screen.
     AdFormat showingFormat_ = AdFormat::Interstitial;

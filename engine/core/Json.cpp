@@ -11,6 +11,7 @@
 #include <limits>
 #include <system_error>
 #include <type_traits>
+#include <unordered_set>
 
 namespace eng {
 
@@ -348,6 +349,16 @@ private:
         return true;
     }
 
+    // Printable characters are quoted; other bytes are shown by value, so the message stays
+    // one readable line.
+    static std::string UnexpectedCharacter(char c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) return std::string("unexpected character '") + c + "'";
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", unsigned(b));
+        return std::string("unexpected byte ") + hex;
+    }
+
     bool ValueAt(Json& out, int depth) {
         char c = text_[pos_];
         switch (c) {
@@ -372,7 +383,7 @@ private:
                 return Object(out, depth);
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) return Number(out);
-                return Fail(std::string("unexpected character '") + c + "'");
+                return Fail(UnexpectedCharacter(c));
         }
     }
 
@@ -406,6 +417,7 @@ private:
     bool Object(Json& out, int depth) {
         if (depth >= kMaxDepth) return Fail("nesting too deep");
         out = Json::Object();
+        std::unordered_set<std::string> seen;
         ++pos_;
         Space();
         if (pos_ < text_.size() && text_[pos_] == '}') {
@@ -419,7 +431,7 @@ private:
             std::size_t keyAt = pos_;
             std::string key;
             if (!String(key)) return false;
-            if (out.Find(key)) return FailAt(keyAt, "duplicate member \"" + key + "\"");
+            if (Repeats(out, key, seen)) return FailAt(keyAt, "duplicate member \"" + key + "\"");
             Space();
             if (pos_ >= text_.size() || text_[pos_] != ':')
                 return Fail("expected ':' after a member name");
@@ -439,6 +451,18 @@ private:
             }
             return Fail("expected ',' or '}' in an object");
         }
+    }
+
+    // Whether the object already has a member of that name. Small objects are searched; a
+    // large one keeps its names in `seen`, so a big object costs linear time, not quadratic.
+    static bool Repeats(const Json& object, const std::string& key,
+                        std::unordered_set<std::string>& seen) {
+        constexpr std::size_t kSearched = 16;
+        const std::vector<Json::Member>& members = object.members_;
+        if (members.size() < kSearched) return object.Find(key) != nullptr;
+        if (seen.empty())
+            for (const Json::Member& m : members) seen.insert(m.first);
+        return !seen.insert(key).second;
     }
 
     bool Number(Json& out) {
@@ -491,24 +515,14 @@ private:
         return true;
     }
 
-    // One UTF-8 sequence starting at pos_, checked (no overlongs, no surrogates).
+    // One UTF-8 sequence starting at pos_, checked by the engine's strict decoder.
     bool Utf8Sequence(std::string& s) {
-        auto b = [&](std::size_t i) { return static_cast<unsigned char>(text_[i]); };
-        unsigned char c = b(pos_);
-        int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        if (len == 0 || pos_ + std::size_t(len) > text_.size())
-            return Fail("invalid UTF-8 in a string");
-        std::uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (int i = 1; i < len; ++i) {
-            unsigned char cc = b(pos_ + std::size_t(i));
-            if ((cc & 0xC0) != 0x80) return Fail("invalid UTF-8 in a string");
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
-        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return Fail("invalid UTF-8 in a string");
-        s.append(text_.substr(pos_, std::size_t(len)));
-        pos_ += std::size_t(len);
+        std::size_t end = pos_;
+        bool valid = false;
+        DecodeUtf8(text_, end, &valid);
+        if (!valid) return Fail("invalid UTF-8 in a string");
+        s.append(text_.substr(pos_, end - pos_));
+        pos_ = end;
         return true;
     }
 

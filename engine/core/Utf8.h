@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace eng {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 // Appends a code point to a UTF-8 string.
 inline void AppendUtf8(std::string& s, char32_t cp) {
@@ -24,23 +27,17 @@ inline void AppendUtf8(std::string& s, char32_t cp) {
     }
 }
 
+// The one UTF-8 decoder of the engine (text on screen, JSON, pixel fonts). Decodes the code
+// point starting at text[i] and moves i past it. Malformed input (a stray continuation byte,
+// a byte that starts no sequence (C0, C1, F5..FF), a truncated sequence, an overlong form, a
+// surrogate, a value above U+10FFFF) gives U+FFFD, moves past one byte and clears `valid`,
+// so decoding always advances and a real U+FFFD in the text stays distinguishable.
+char32_t DecodeUtf8(std::string_view text, std::size_t& i, bool* valid = nullptr);
+
 // The code points of a UTF-8 text; a broken sequence reads as U+FFFD, one per bad byte.
-inline std::vector<char32_t> DecodeUtf8(std::string_view s) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + std::size_t(len) <= s.size();
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; ok && k < len; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out.push_back(ok ? cp : char32_t(0xFFFD));
-        i += ok ? std::size_t(len) : 1;
-    }
-    return out;
-}
+std::vector<char32_t> DecodeUtf8(std::string_view text);
+
+// Whether the whole text is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace eng

@@ -34,6 +34,14 @@ public:
     }
     static std::span<const Segment> Lines();
     static void Clear();
+
+    // Whether the authoring view is on, so that the lines are shown: the renderer keeps it,
+    // and the game draws its authoring overlays only while it is.
+    static bool Shown() { return shown_; }
+    static void SetShown(bool on) { shown_ = on; }
+
+private:
+    static inline bool shown_ = false;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/backends/null/RecordingUrlOpener.h"
 #include "engine/core/Log.h"
+#include "engine/core/RemoteText.h"
 
 namespace eng {
 
@@ -50,9 +51,14 @@ void Application::SetIdentifier(std::string identifier) {
     State().identifier = std::move(identifier);
 }
 
+bool Application::CanOpenURL(std::string_view url) {
+    return UrlProblem(url) == nullptr;
+}
+
 bool Application::OpenURL(std::string_view url) {
     if (const char* problem = UrlProblem(url)) {
-        Log::Warning("Application.OpenURL: refused '" + std::string(url) + "' (" + problem + ")");
+        Log::Warning("Application.OpenURL: refused '" + RemoteText::ForLog(url) + "' (" + problem +
+                     ")");
         return false;
     }
     return State().opener->Open(url);

@@ -25,6 +25,8 @@ public:
     // warning and returns false. Until an opener is installed, a RecordingUrlOpener
     // keeps the URLs and opens nothing.
     static bool OpenURL(std::string_view url);
+    // Whether OpenURL would hand the URL over rather than refuse it.
+    static bool CanOpenURL(std::string_view url);
     static void SetUrlOpener(std::unique_ptr<UrlOpener> opener);
     static UrlOpener& urlOpener();
 

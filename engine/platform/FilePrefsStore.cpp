@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Crc32.h"
+#include "engine/platform/FileText.h"
 
 namespace eng {
 
@@ -23,7 +24,8 @@ namespace {
 constexpr std::string_view kHeader = "metrocab-prefs 1\n";
 constexpr std::string_view kEnd = "end ";
 constexpr std::string_view kTempInfix = ".tmp.";
-constexpr off_t kMaxFileSize = 16 << 20;  // far beyond any real save
+constexpr std::size_t kMaxFileSize = 16 << 20;  // far beyond any real save
+constexpr int kMaxDamagedCopies = 1000;
 
 std::string ErrnoText(int error) {
     return std::strerror(error);
@@ -232,22 +234,39 @@ void FilePrefsStore::RemoveStaleTemporaries() const {
     }
 }
 
-std::string FilePrefsStore::RenameAside(int& error) const {
-    // Never replace an earlier damaged copy: the newest takes the first free name.
+std::string FilePrefsStore::RenameAside(std::string& why) const {
+    // Never replace an earlier damaged copy: the newest takes the first free name, and once
+    // every name is taken the damaged file stays where it is.
     std::string aside = path_ + ".corrupt";
-    for (int n = 1; Exists(aside) && n < 1000; ++n) aside = path_ + ".corrupt." + std::to_string(n);
+    for (int n = 1; Exists(aside); ++n) {
+        if (n >= kMaxDamagedCopies) {
+            why = "there are already " + std::to_string(kMaxDamagedCopies) +
+                  " damaged copies beside it";
+            return {};
+        }
+        aside = path_ + ".corrupt." + std::to_string(n);
+    }
     if (::rename(path_.c_str(), aside.c_str()) == 0) return aside;
-    error = errno;
+    why = ErrnoText(errno);
     return {};
 }
 
+void FilePrefsStore::TakeLock() {
+    lockTried_ = true;
+    if (lock_.Acquire(directory_) != SaveFolderLock::State::Busy) return;
+    lockedOut_ = true;
+    Log::Warning("PlayerPrefs: the save folder '" + directory_ +
+                 "' is in use by another Metro Cab; this one plays on without saving");
+}
+
 void FilePrefsStore::SetAside(const std::string& problem) {
-    int error = 0;
-    const std::string aside = RenameAside(error);
+    std::string why;
+    const std::string aside = lockedOut_ ? std::string() : RenameAside(why);
+    if (lockedOut_) why = "the folder is in use by another Metro Cab";
     damagedInPlace_ = aside.empty();
     if (damagedInPlace_) {
         Log::Warning("PlayerPrefs: the save file '" + path_ + "' is damaged (" + problem +
-                     ") and could not be moved aside (" + ErrnoText(error) +
+                     ") and could not be moved aside (" + why +
                      "); starting from defaults, and saves will not replace it");
         return;
     }
@@ -256,41 +275,19 @@ void FilePrefsStore::SetAside(const std::string& problem) {
 }
 
 PrefsStore::Values FilePrefsStore::Load() {
-    RemoveStaleTemporaries();
+    if (!lockTried_) TakeLock();
+    // Temporaries of the other game's saves in progress are not stale.
+    if (!lockedOut_) RemoveStaleTemporaries();
     Values values;
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
+    std::string text, problem;
+    int openError = 0;
+    if (!ReadFileText(path_, kMaxFileSize, text, problem, &openError)) {
         // No file (or not even its directory): nothing was saved yet.
-        if (error != ENOENT && error != ENOTDIR) SetAside("cannot be opened: " + ErrnoText(error));
+        if (openError == ENOENT || openError == ENOTDIR) return values;
+        SetAside(problem);
         return values;
     }
-    std::string problem;
-    std::string text;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        problem = "cannot be read: " + ErrnoText(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        problem = "not a regular file";
-    } else if (st.st_size > kMaxFileSize) {
-        problem = "too large (" + std::to_string(st.st_size) + " bytes)";
-    } else {
-        text.resize(std::size_t(st.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                problem = "cannot be read: " + ErrnoText(errno);
-                break;
-            }
-            if (n == 0) break;
-            got += std::size_t(n);
-        }
-        text.resize(got);
-    }
-    ::close(fd);
-    if (problem.empty() && Decode(text, values, problem)) return values;
+    if (Decode(text, values, problem)) return values;
     values.clear();
     SetAside(problem);
     return values;
@@ -305,11 +302,19 @@ bool FilePrefsStore::Save(const Values& values) {
         failing_ = true;
         return false;
     };
+    if (!lockTried_) TakeLock();
+    if (lockedOut_) return false;  // said once when the lock was refused
     // A damaged file that could not be moved aside at load is never overwritten.
     if (damagedInPlace_ && Exists(path_)) {
-        int error = 0;
-        const std::string aside = RenameAside(error);
-        if (aside.empty()) return fail("the damaged file could not be moved aside", error);
+        std::string why;
+        const std::string aside = RenameAside(why);
+        if (aside.empty()) {
+            if (!failing_)
+                Log::Warning("PlayerPrefs: could not save '" + path_ +
+                             "': the damaged file could not be moved aside: " + why);
+            failing_ = true;
+            return false;
+        }
         Log::Warning("PlayerPrefs: kept the damaged save file as '" + aside + "'");
     }
     damagedInPlace_ = false;

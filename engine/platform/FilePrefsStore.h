@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/platform/PrefsStore.h"
+#include "engine/platform/SaveFolderLock.h"
 
 namespace eng {
 
@@ -15,6 +16,10 @@ namespace eng {
 // The file: a header line, one "key=value" line per entry (in the key, '%', '=', CR and
 // LF are written as %25, %3D, %0D, %0A) and an end line with the entry count and the
 // CRC-32 of everything before it.
+//
+// The first store on a folder locks it (see SaveFolderLock). A store that finds the folder
+// held by another running game says so once, reads the values and never saves, so the other
+// game's newer progress is never overwritten.
 class FilePrefsStore : public PrefsStore {
 public:
     static constexpr std::string_view kFileName = "playerprefs.txt";
@@ -28,6 +33,8 @@ public:
 
     const std::string& directory() const { return directory_; }
     const std::string& path() const { return path_; }
+    // Another running game holds the folder: this store reads but does not save.
+    bool lockedOut() const { return lockedOut_; }
 
     // $XDG_DATA_HOME/metrocab, or ~/.local/share/metrocab.
     static std::string DefaultDirectory();
@@ -36,14 +43,18 @@ public:
     static bool Decode(std::string_view text, Values& values, std::string& problem);
 
 private:
+    void TakeLock();
     void RemoveStaleTemporaries() const;
-    std::string RenameAside(int& error) const;
+    std::string RenameAside(std::string& why) const;
     void SetAside(const std::string& problem);
 
     std::string directory_;
     std::string path_;
     bool damagedInPlace_ = false;  // a damaged file that could not be moved aside
     bool failing_ = false;         // the last save failed (warn once, not on every save)
+    SaveFolderLock lock_;
+    bool lockTried_ = false;
+    bool lockedOut_ = false;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "engine/backends/null/FakeHttpBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/RemoteText.h"
 #include "engine/scene/Runtime.h"
 
 namespace eng {
@@ -20,6 +21,8 @@ struct HttpState {
     HttpLimits limits;
     std::vector<std::shared_ptr<HttpRequest>> active;
     HttpHook hook;
+    bool networkAllowed = false;
+    std::size_t refused = 0;
 };
 
 HttpState& State() {
@@ -34,12 +37,35 @@ void Http::Attach() {
 }
 
 std::shared_ptr<HttpRequest> Http::Get(std::string url) {
+    return Get(std::move(url), State().limits);
+}
+
+std::shared_ptr<HttpRequest> Http::Get(std::string url, const HttpLimits& limits) {
     HttpState& s = State();
-    auto request = HttpRequest::Create(std::move(url), s.limits);
+    auto request = HttpRequest::Create(std::move(url), limits);
+    if (!s.networkAllowed) {
+        ++s.refused;
+        request->Fail(std::string(kNetworkClosed));
+        Log::Warning("HTTP GET " + RemoteText::ForLog(request->url()) +
+                     " refused: " + std::string(kNetworkClosed));
+        return request;
+    }
     s.active.push_back(request);
     Attach();
     s.backend->Start(*request);
     return request;
+}
+
+void Http::SetNetworkAllowed(bool allowed) {
+    State().networkAllowed = allowed;
+}
+
+bool Http::networkAllowed() {
+    return State().networkAllowed;
+}
+
+std::size_t Http::refusedCount() {
+    return State().refused;
 }
 
 void Http::SetBackend(std::unique_ptr<HttpBackend> backend) {
@@ -72,7 +98,8 @@ void Http::Poll() {
     std::erase_if(s.active, [](const std::shared_ptr<HttpRequest>& request) {
         if (request->pending()) return false;
         if (!request->ok())
-            Log::Warning("HTTP GET " + request->url() + " failed: " + request->error());
+            Log::Warning("HTTP GET " + RemoteText::ForLog(request->url()) +
+                         " failed: " + RemoteText::ForLog(request->error()));
         return true;
     });
 }

@@ -16,12 +16,26 @@ namespace eng {
 //     co_await req->Wait();
 //     if (req->ok()) texture.LoadImage(req->body());
 //
-// A request that ends without a 2xx response logs one warning saying why. Until a
-// backend is installed, a FakeHttpBackend with nothing scripted answers (every request
-// fails), so headless runs never touch the network.
+// A request that ends without a 2xx response logs one warning saying why (the URL and the
+// reason escaped and cut short: both may come from a server). Until a backend is installed,
+// a FakeHttpBackend with nothing scripted answers (every request fails), so headless runs
+// never touch the network.
+//
+// Nothing goes out before the application opens the network (the player has agreed to it):
+// while it is closed, every request fails at once with kNetworkClosed and never reaches the
+// backend.
 class Http {
 public:
+    static constexpr std::string_view kNetworkClosed = "the network is off (no consent)";
+
     static std::shared_ptr<HttpRequest> Get(std::string url);
+    // With limits of its own (a smaller size cap for a small file, say).
+    static std::shared_ptr<HttpRequest> Get(std::string url, const HttpLimits& limits);
+
+    static void SetNetworkAllowed(bool allowed);
+    static bool networkAllowed();
+    // Requests refused because the network was closed, since the start (tests).
+    static std::size_t refusedCount();
 
     // Installs a backend; requests still pending on the old one fail as cancelled.
     static void SetBackend(std::unique_ptr<HttpBackend> backend);

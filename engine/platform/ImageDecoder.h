@@ -16,6 +16,15 @@ public:
     };
 
     virtual ~ImageDecoder() = default;
+    // The picture's size from its header, before any pixel memory is taken; false with the
+    // reason when the bytes are not a picture. A decoder that cannot tell gives 0 x 0.
+    virtual bool Measure(std::span<const std::uint8_t> bytes, int& width, int& height,
+                         std::string& error) {
+        (void)bytes;
+        (void)error;
+        width = height = 0;
+        return true;
+    }
     // False, with the reason in `error`, when the bytes are not an image it can decode.
     virtual bool Decode(std::span<const std::uint8_t> bytes, Image& image, std::string& error) = 0;
 };

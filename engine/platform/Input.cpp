@@ -16,11 +16,6 @@ constexpr std::size_t kButtons = std::size_t(GamepadButton::Count);
 constexpr std::size_t kAxes = std::size_t(GamepadAxis::Count);
 constexpr int kPointerSlots = Input::kMaxTouches + 1;  // the mouse, then touches 0..9
 
-struct KeyEvent {
-    KeyCode key;
-    bool down;
-};
-
 struct PointerSlot {
     Vector2 position{};
     bool held = false;
@@ -58,6 +53,7 @@ struct State {
     std::array<PointerSlot, kPointerSlots> pointers{};
     GamepadState padPending, padNow, padBefore;
     bool padConnected = false;
+    InputObserver* observer = nullptr;
     std::int64_t frame = -1;  // the frame whose input is current
     InputHook hook;
 };
@@ -75,8 +71,19 @@ std::size_t KeyIndex(KeyCode key) {
     return k < kKeys ? k : 0;
 }
 
+GamepadFrame PadFrame(const GamepadState& pad, bool connected) {
+    GamepadFrame f;
+    f.connected = connected;
+    for (std::size_t a = 0; a < kAxes; ++a) f.axes[a] = pad.axes[a];
+    f.buttons = std::uint32_t(pad.buttons.to_ulong());
+    return f;
+}
+
 void Flip(State& s) {
     s.frame = Time::frameCount();
+    if (s.observer)
+        s.observer->OnInputFrame(s.frame, s.pointerQueue, s.keyQueue,
+                                 PadFrame(s.padPending, s.padConnected));
     s.keysDown.reset();
     s.keysUp.reset();
     for (const KeyEvent& e : s.keyQueue) {
@@ -156,6 +163,17 @@ void Input::SetGamepadAxis(GamepadAxis axis, float value) {
 void Input::SetGamepadButton(GamepadButton button, bool pressed) {
     const auto b = std::size_t(button);
     if (b < kButtons) Synced().padPending.buttons[b] = pressed;
+}
+
+void Input::SetObserver(InputObserver* observer) {
+    S().observer = observer;
+}
+
+void Input::SetGamepad(const GamepadFrame& pad) {
+    State& s = Synced();
+    s.padConnected = pad.connected;
+    for (std::size_t a = 0; a < kAxes; ++a) s.padPending.axes[a] = pad.axes[a];
+    s.padPending.buttons = std::bitset<kButtons>(pad.buttons);
 }
 
 void Input::BeginFrame() {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Vector2.h"
@@ -52,6 +54,27 @@ struct PointerEvent {
     Vector2 position{};
 };
 
+struct KeyEvent {
+    KeyCode key = KeyCode::None;
+    bool down = false;
+};
+
+// The gamepad as a frame sees it.
+struct GamepadFrame {
+    bool connected = false;
+    float axes[std::size_t(GamepadAxis::Count)] = {};
+    std::uint32_t buttons = 0;  // bit n: GamepadButton n held
+    bool operator==(const GamepadFrame&) const = default;
+};
+
+// Sees exactly what each frame's input step hands the game (recordings of a ride).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void OnInputFrame(std::int64_t frame, std::span<const PointerEvent> pointers,
+                              std::span<const KeyEvent> keys, const GamepadFrame& pad) = 0;
+};
+
 // The platform's input for the frame. Backends push events between frames; at the start of
 // each frame (its input step, before the EventSystem routes pointers and before any Start or
 // Update) the queued events become that frame's events and the per-frame edges (key and
@@ -90,6 +113,10 @@ public:
     static void BeginFrame();
     // Forgets everything: queued events, held keys, pointers, gamepad.
     static void Reset();
+    // Called at each frame's input step with that frame's events (not owned; nullptr removes).
+    static void SetObserver(InputObserver* observer);
+    // Sets the whole gamepad at once, as a recording replays it.
+    static void SetGamepad(const GamepadFrame& pad);
 
     // ---- keyboard -----------------------------------------------------------------------------
     static bool GetKey(KeyCode key);      // held

@@ -39,6 +39,7 @@ public:
             sink_->Write(type, std::span<const TelemetryField>(fields.begin(), fields.size()));
     }
     static bool Active() { return sink_ != nullptr; }
+    static TelemetrySink* sink() { return sink_; }
     // The sink is not owned; pass nullptr to remove it.
     static void SetSink(TelemetrySink* sink) { sink_ = sink; }
 

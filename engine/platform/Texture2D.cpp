@@ -8,8 +8,8 @@
 namespace eng {
 
 namespace {
-std::unique_ptr<ImageDecoder>& Decoder() {
-    static std::unique_ptr<ImageDecoder> decoder;
+std::shared_ptr<ImageDecoder>& Decoder() {
+    static std::shared_ptr<ImageDecoder> decoder;
     return decoder;
 }
 }  // namespace
@@ -62,6 +62,21 @@ void Texture2D::SetDecoder(std::unique_ptr<ImageDecoder> decoder) {
 
 ImageDecoder* Texture2D::decoder() {
     return Decoder().get();
+}
+
+std::shared_ptr<ImageDecoder> Texture2D::sharedDecoder() {
+    return Decoder();
+}
+
+bool Texture2D::SetPixels(int width, int height, std::vector<std::uint8_t>&& rgba) {
+    if (width < 0 || height < 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) {
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++revision_;
+    return true;
 }
 
 }  // namespace eng

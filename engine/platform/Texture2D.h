@@ -26,11 +26,16 @@ public:
     bool LoadImage(std::span<const std::uint8_t> bytes);
     // Replaces the picture by raw RGBA8 pixels; false (unchanged) if the sizes disagree.
     bool SetPixels(int width, int height, std::span<const std::uint8_t> rgba);
+    // The same, taking the buffer over instead of copying it.
+    bool SetPixels(int width, int height, std::vector<std::uint8_t>&& rgba);
 
     // The decoder LoadImage uses. None is installed by default: the application installs
     // one (StbImageDecoder), and without it LoadImage fails.
     static void SetDecoder(std::unique_ptr<ImageDecoder> decoder);
     static ImageDecoder* decoder();
+    // The decoder for work off the frame thread: it stays alive while the work holds it, even
+    // if another is installed meanwhile.
+    static std::shared_ptr<ImageDecoder> sharedDecoder();
 
 private:
     int width_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "engine/scene/Component.h"
@@ -21,7 +22,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Overrides do not call this one: it tells the runtime that the behaviour has no
+    // per-frame work, so it is left out of the frame loop from then on.
+    virtual void Update() { updates_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -73,6 +76,14 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
     bool registered_ = false;
+    bool updates_ = true;      // false once the empty Update above ran
+    bool listed_ = false;      // in the runtime's frame-loop list
+    std::uint64_t order_ = 0;  // registration order: the order Updates run in
+    // Where the runtime keeps this behaviour in its registry and start list, so that forgetting
+    // one of thousands (a long line's pieces) costs no search.
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+    std::size_t registrySlot_ = kNoSlot;
+    std::size_t startSlot_ = kNoSlot;
 };
 
 }  // namespace eng

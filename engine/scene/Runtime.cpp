@@ -26,6 +26,7 @@ Runtime::Runtime() {
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     behaviours_.reserve(1024);
+    updaters_.reserve(1024);
     pendingStart_.reserve(256);
     routines_.reserve(256);
     invokes_.reserve(64);
@@ -88,7 +89,9 @@ void Runtime::Step() {
 
 void Runtime::RegisterBehaviour(Behaviour& b) {
     b.registered_ = true;
+    b.registrySlot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    b.order_ = nextOrder_++;
     if (building_ > 0) {
         awakeQueue_.push_back(b.id());
         return;
@@ -107,11 +110,13 @@ void Runtime::ActivateBehaviour(Behaviour& b) {
     }
     if (b.enabled_ && !b.enableNotified_) {
         b.enableNotified_ = true;
+        if (b.started_) List(b);
         b.OnEnable();
         if (!alive) return;
-        if (!b.started_ &&
-            std::find(pendingStart_.begin(), pendingStart_.end(), &b) == pendingStart_.end())
+        if (!b.started_ && b.startSlot_ == Behaviour::kNoSlot) {
+            b.startSlot_ = pendingStart_.size();
             pendingStart_.push_back(&b);
+        }
     }
 }
 
@@ -136,23 +141,54 @@ void Runtime::RunStarts() {
     std::size_t mark = std::min(startMark_, pendingStart_.size());
     for (std::size_t i = 0; i < mark; ++i) {
         Behaviour* b = pendingStart_[i];
-        if (!b || b->started_ || !b->enableNotified_) continue;
+        if (!b) continue;
+        b->startSlot_ = Behaviour::kNoSlot;
+        if (b->started_ || !b->enableNotified_) continue;
         b->started_ = true;
+        List(*b);
         b->Start();
     }
     pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + std::ptrdiff_t(mark));
     std::erase(pendingStart_, nullptr);
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startSlot_ = i;
     startMark_ = 0;
 }
 
+void Runtime::List(Behaviour& b) {
+    if (b.listed_ || !b.updates_ || !b.registered_) return;
+    b.listed_ = true;
+    auto at = std::lower_bound(updaters_.begin(), updaters_.end(), b.order_,
+                               [](const Updater& u, std::uint64_t o) { return u.order < o; });
+    const std::size_t index = std::size_t(at - updaters_.begin());
+    updaters_.insert(at, Updater{b.order_, &b});
+    // Listed before the running one: the loop's place moves with it, and it waits for the
+    // next frame as it did when it was never taken out.
+    if (inUpdates_ && index <= updateIndex_) ++updateIndex_;
+}
+
 void Runtime::RunUpdates() {
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enableNotified_) b->Update();
+    // Behaviours registered by these Updates wait for the next frame.
+    const std::uint64_t end = nextOrder_;
+    inUpdates_ = true;
+    bool gaps = false;
+    for (updateIndex_ = 0; updateIndex_ < updaters_.size() && updaters_[updateIndex_].order < end;
+         ++updateIndex_) {
+        Behaviour* b = updaters_[updateIndex_].behaviour;
+        if (b && b->started_ && b->enableNotified_) {
+            b->Update();
+            // Still there (its own Update may destroy it) and its Update is the empty one.
+            b = updaters_[updateIndex_].behaviour;
+            if (!b || b->updates_) continue;
+        }
+        if (b) b->listed_ = false;
+        updaters_[updateIndex_].behaviour = nullptr;
+        gaps = true;
     }
+    inUpdates_ = false;
+    if (gaps) std::erase_if(updaters_, [](const Updater& u) { return !u.behaviour; });
     if (behavioursDirty_) {
         std::erase(behaviours_, nullptr);
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registrySlot_ = i;
         behavioursDirty_ = false;
     }
 }
@@ -161,13 +197,23 @@ void Runtime::Forget(Behaviour& b) {
     StopRoutinesOf(b);
     CancelInvokes(b, 0, true);
     if (b.registered_) {
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
-        if (it != behaviours_.end()) *it = nullptr;
+        if (b.registrySlot_ < behaviours_.size() && behaviours_[b.registrySlot_] == &b)
+            behaviours_[b.registrySlot_] = nullptr;
+        b.registrySlot_ = Behaviour::kNoSlot;
         behavioursDirty_ = true;
+        if (b.listed_) {
+            // The list is in registration order: found by halving, not by a search.
+            auto at =
+                std::lower_bound(updaters_.begin(), updaters_.end(), b.order_,
+                                 [](const Updater& u, std::uint64_t o) { return u.order < o; });
+            if (at != updaters_.end() && at->behaviour == &b) at->behaviour = nullptr;
+            b.listed_ = false;
+        }
         b.registered_ = false;
     }
-    for (auto& p : pendingStart_)
-        if (p == &b) p = nullptr;
+    if (b.startSlot_ < pendingStart_.size() && pendingStart_[b.startSlot_] == &b)
+        pendingStart_[b.startSlot_] = nullptr;
+    b.startSlot_ = Behaviour::kNoSlot;
 }
 
 std::size_t Runtime::behaviourCount() const {

@@ -131,6 +131,17 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    // The frame loop's list, in registration order: the behaviours that may run an Update
+    // (started and enabled, not known to have an empty Update). One that is found not to
+    // run is taken out and comes back when it is started or enabled again.
+    struct Updater {
+        std::uint64_t order;
+        Behaviour* behaviour;  // null once taken out
+    };
+    std::vector<Updater> updaters_;
+    std::size_t updateIndex_ = 0;  // the entry whose Update runs now, while the loop runs
+    std::uint64_t nextOrder_ = 0;
+    void List(Behaviour& b);
     std::vector<Behaviour*> pendingStart_;
     std::vector<ObjectId> awakeQueue_;  // behaviours made while a scene is built
     std::vector<RoutineEntry> routines_;
@@ -144,6 +155,7 @@ private:
     std::size_t startMark_ = 0;
     int building_ = 0;
     bool behavioursDirty_ = false;
+    bool inUpdates_ = false;
     bool tearingDown_ = false;
     bool inStep_ = false;
 };

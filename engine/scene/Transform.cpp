@@ -14,34 +14,44 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vector3 Transform::position() const {
+void Transform::MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (const auto& child : gameObject().children_) child->transform().MarkDirty();
+}
+
+void Transform::Recompute() const {
+    static std::uint64_t stamps = 0;
     const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    if (p) {
+        p->Refresh();
+        worldRotation_ = (p->worldRotation_ * localRotation_).normalized();
+        worldPosition_ = p->TransformPoint(localPosition_);
+        worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
+    } else {
+        worldRotation_ = localRotation_;
+        worldPosition_ = localPosition_;
+        worldScale_ = localScale_;
+    }
+    worldStamp_ = ++stamps;
+    dirty_ = false;
 }
 
 void Transform::SetPosition(Vector3 pos) {
     const Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
-}
-
-Quaternion Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+    MarkDirty();
 }
 
 void Transform::SetRotation(Quaternion q) {
     const Transform* p = parent();
     localRotation_ = (p ? Quaternion::Inverse(p->rotation()) * q : q).normalized();
+    MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetPosition(p);
     SetRotation(q);
-}
-
-Vector3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
@@ -93,10 +103,12 @@ void Transform::Translate(Vector3 delta, Space space) {
 
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
     Quaternion q = Quaternion::Euler(eulerDeg);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).normalized();
-    else
+        MarkDirty();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float deg) {
@@ -158,6 +170,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene* scene = np ? np->scene_ : &Runtime::Current().activeScene();
     (np ? np->children_ : scene->roots_).push_back(std::move(owned));
     g.parent_ = np;
+    MarkDirty();
     SetSceneRecursive(g, scene);
 
     if (worldPositionStays) {
@@ -165,6 +178,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         Vector3 ps = np ? np->transform().lossyScale() : Vector3::one();
         localScale_ = SafeDivide(worldScale, ps);
+        MarkDirty();
     }
     g.RefreshActive(np ? np->activeInHierarchy() : true);
 }

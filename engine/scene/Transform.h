@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Matrix4x4.h"
@@ -11,28 +12,57 @@ namespace eng {
 enum class Space { World, Self };
 
 // Position, rotation and scale of a GameObject relative to its parent. World values go
-// through the whole parent chain (translation, rotation and scale).
+// through the whole parent chain (translation, rotation and scale). The world position,
+// rotation and scale are kept once worked out and worked out again only after this
+// transform or one above it has changed, with the very same arithmetic, so a cached value
+// is bit for bit the one the chain gives.
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& other) = default;
+    // A copy (Instantiate) sits under another parent: its world values are worked out anew.
+    Transform(const Transform& other)
+        : Component(other),
+          localPosition_(other.localPosition_),
+          localRotation_(other.localRotation_),
+          localScale_(other.localScale_) {}
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        MarkDirty();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        MarkDirty();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::Euler(e);
+        MarkDirty();
+    }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        Refresh();
+        return worldPosition_;
+    }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        Refresh();
+        return worldRotation_;
+    }
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        Refresh();
+        return worldScale_;
+    }
     void SetPositionAndRotation(Vector3 p, Quaternion q);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -76,10 +106,32 @@ public:
     Transform& root() const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    // Changes whenever the world values are worked out anew (after this transform or one
+    // above it moved): callers that keep points derived from this transform compare it to
+    // know whether theirs still hold.
+    std::uint64_t worldStamp() const {
+        Refresh();
+        return worldStamp_;
+    }
+
 private:
+    // This transform and everything under it must work out their world values again. A
+    // transform whose values hold has a parent whose values hold, so the walk stops at the
+    // first one already marked.
+    void MarkDirty();
+    void Refresh() const {
+        if (dirty_) Recompute();
+    }
+    void Recompute() const;
+
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable std::uint64_t worldStamp_ = 0;
+    mutable bool dirty_ = true;
 };
 
 }  // namespace eng

@@ -10,8 +10,20 @@ class Button final : public Selectable {
 public:
     Event<> onClick;
 
-    void OnPointerClick(const PointerEventData&) override { onClick.Invoke(); }
-    void OnSubmit() override { onClick.Invoke(); }
+    // Every button's click, after its own listeners (the interface's click sound).
+    static Event<Button*>& AnyClick() {
+        static Event<Button*> event;
+        return event;
+    }
+
+    void OnPointerClick(const PointerEventData&) override { Click(); }
+    void OnSubmit() override { Click(); }
+
+private:
+    void Click() {
+        onClick.Invoke();
+        AnyClick().Invoke(this);
+    }
 };
 
 }  // namespace eng

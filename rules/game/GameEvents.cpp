@@ -110,7 +110,7 @@ void GameEvents::Init(eng::Transform& subway_, const LineInfo& line_info) {
         if (Timer* t = timer.get()) {
             eng::Ref<GameEvents> self(this);
             t->Init(static_cast<int>(mission.time_limit), [self] {
-                if (GameEvents* g = self.get()) g->ReportLose();
+                if (GameEvents* g = self.get()) g->ReportLose(LossReason::TimeUp);
             });
         }
     }
@@ -233,13 +233,13 @@ void GameEvents::OnSignSkipped(Station& st) {
     }
     if (!not_stoped_at_station_yet) return;
     if (IsFinish(st) && !mission.freeride) {
-        ReportLose();
+        ReportLose(LossReason::FinishPassed, st.name);
         return;
     }
     if (mission.freeride)
         StationPenalty();
     else if (!mission.can_ignore_stations)
-        ReportLose();
+        ReportLose(LossReason::StationPassed, st.name);
 }
 
 void GameEvents::OnLeaveStation(Station& st) {
@@ -248,12 +248,12 @@ void GameEvents::OnLeaveStation(Station& st) {
         return;
     }
     if (IsFinish(st)) {
-        ReportLose();
+        ReportLose(LossReason::FinishPassed, st.name);
     } else if (not_stoped_at_station_yet) {
         if (mission.freeride)
             StationPenalty();
         else if (!mission.can_ignore_stations)
-            ReportLose();
+            ReportLose(LossReason::StationPassed, st.name);
     }
     not_stoped_at_station_yet = true;
     sign_skiped_this_station = false;
@@ -265,7 +265,7 @@ void GameEvents::OnStopStation(Station& st) {
     if (!miss_stop_on_station) Advance(kOnTarget, 1);
     if (IsFinish(st)) {
         if (mission.max_speed_challenge && max_speed_reached < mission.max_speed)
-            ReportLose();
+            ReportLose(LossReason::SpeedGoalMissed);
         else
             ReportWin();
     }
@@ -295,7 +295,7 @@ void GameEvents::Lose() {
     if (ride_over_) return;
     if (MainController* mc = MC.get())
         if (eng::Text* t = mc->lose_text.get()) t->SetText("OUT OF COINS");
-    ReportLose();
+    ReportLose(LossReason::OutOfCoins);
 }
 
 // ---- Outcomes ------------------------------------------------------------------------------
@@ -309,9 +309,12 @@ void GameEvents::ReportWin() {
     if (!mission.freeride || StaticData::LastLine != last_line) ride_over_ = true;
 }
 
-void GameEvents::ReportLose() {
+void GameEvents::ReportLose(LossReason reason, std::string_view station) {
     if (ride_over_) return;
     ride_over_ = true;
+    loss_reason_ = reason;
+    if (eng::Text* t = lose_reason.get())
+        t->SetText(LossReasonText(reason, station, int(mission.max_speed)));
     if (lose_method) lose_method();
 }
 

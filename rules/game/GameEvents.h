@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include "rules/LossReason.h"
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -39,6 +40,7 @@ public:
     eng::Ref<Penalty> penalty;
     eng::Ref<Timer> timer;
     eng::Ref<AchievUnlocked> achiev_screen;
+    eng::Ref<eng::Text> lose_reason;  // on the loss screen, under the ride's loss text
     std::shared_ptr<const eng::Sprite> speed_lover_spr;
     std::shared_ptr<const eng::Sprite> careful_driver_spr;
     std::shared_ptr<const eng::Sprite> money_maker_spr;
@@ -69,6 +71,7 @@ public:
 
     // The rules have ended the ride.
     bool RideOver() const { return ride_over_; }
+    LossReason loss_reason() const { return loss_reason_; }
     eng::Transform* Subway() const { return subway.get(); }
 
     // The popup texts of an achievement that has just reached a new level.
@@ -100,13 +103,14 @@ private:
     void Advance(std::string_view key, int val);
     void Announce(const Achivment& a);
     void ReportWin();
-    void ReportLose();
+    void ReportLose(LossReason reason, std::string_view station = {});
     bool IsFinish(const Station& st) const;
 
     eng::Ref<eng::Transform> subway;
     eng::Ref<MainController> MC;
     bool ride_over_ = false;
     bool out_of_coins_ = false;  // the loss for running out of coins is on its way
+    LossReason loss_reason_ = LossReason::None;
 };
 
 }  // namespace metro

@@ -1,6 +1,8 @@
 // metrocab's command line: what each option sets and the one-line errors for bad ones.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -70,6 +72,11 @@ TEST(MetrocabOptionsTest, OptionsSetWhatTheySay) {
         ASSERT_EQ(Parse(v.args, p, error), MetrocabParse::Run) << error;
         EXPECT_EQ(p.view, v.view);
     }
+    MetrocabOptions approach;
+    EXPECT_TRUE(std::isnan(approach.approach)) << "the player drives unless told";
+    ASSERT_EQ(Parse({"--line", "1", "--approach", "-8"}, approach, error), MetrocabParse::Run)
+        << error;
+    EXPECT_EQ(approach.approach, -8.0f);
     MetrocabOptions seeded;
     ASSERT_EQ(
         Parse({"--pref", "first time=0", "--pref", "gold=-5", "--pref", "a=b=7"}, seeded, error),
@@ -78,6 +85,12 @@ TEST(MetrocabOptionsTest, OptionsSetWhatTheySay) {
     const std::vector<std::pair<std::string, int>> prefs{
         {"first time", 0}, {"gold", -5}, {"a=b", 7}};
     EXPECT_EQ(seeded.prefs, prefs);
+
+    for (const char* screen : {"privacy", "consent"}) {
+        MetrocabOptions opened;
+        ASSERT_EQ(Parse({"--open", screen}, opened, error), MetrocabParse::Run) << error;
+        EXPECT_EQ(opened.open, screen);
+    }
 
     EXPECT_EQ(Parse({"--list-scenes"}, o, error), MetrocabParse::Run);
     EXPECT_TRUE(o.listScenes);
@@ -103,7 +116,11 @@ TEST(MetrocabOptionsTest, BadArgumentsAreOneClearLine) {
         {{"--line", "1", "--view", "-1"}, "got '-1'"},
         {{"--line", "1", "--view", ""}, "got ''"},
         {{"--view", "1"}, "--view chooses the ride's camera"},
+        {{"--open", "shop"}, "--open expects 'privacy' or 'consent', got 'shop'"},
+        {{"--line", "1", "--open", "privacy"}, "--open opens a screen of the menu"},
         {{"--scene", "Menu", "--view", "station"}, "--view chooses the ride's camera"},
+        {{"--approach", "10"}, "--approach drives a ride"},
+        {{"--line", "1", "--approach", "far"}, "--approach expects a whole number"},
         {{"--pref", "gold"}, "--pref expects KEY=WHOLE_NUMBER, got 'gold'"},
         {{"--pref", "=5"}, "--pref expects KEY=WHOLE_NUMBER"},
         {{"--pref", "gold="}, "--pref expects KEY=WHOLE_NUMBER"},

@@ -7,6 +7,7 @@
 
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
+#include "content/audio/UiClips.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -14,6 +15,7 @@
 
 using metro::content::Horn;
 using metro::content::RideClips;
+using metro::content::UiClips;
 
 namespace {
 
@@ -52,6 +54,14 @@ TEST(RideClipsTest, ClipsAreAudibleUnclippedAndOfTheirLength) {
         {"brakes", RideClips::Brakes(), 1.5f, true},
         {"station", RideClips::Station(), 2.5f, false},
         {"horn", RideClips::Horn(), 1.0f, true},
+        {"click", UiClips::Click(), 0.06f, false},
+        {"refused", UiClips::Refused(), 0.22f, false},
+        {"coin", UiClips::Coin(), 0.4f, false},
+        {"penalty", UiClips::Penalty(), 0.55f, false},
+        {"achievement", UiClips::Achievement(), 1.0f, false},
+        {"win", UiClips::Win(), 1.6f, false},
+        {"lose", UiClips::Lose(), 1.5f, false},
+        {"menu loop", UiClips::MenuLoop(), 16.0f, true},
     };
     for (const auto& c : cases) {
         ASSERT_NE(c.clip, nullptr) << c.name;

@@ -338,6 +338,7 @@ TEST_F(CabFixture, TutorialRingsTheWidgetsItSpeaksOf) {
     }
     runtime.Step();
     EXPECT_FALSE(mc->pause) << "the last tap starts the ride";
+    EXPECT_TRUE(mc->stop_on_station) << "its first frame counts the stop at the start";
     EXPECT_EQ(lit(), "");
 }
 

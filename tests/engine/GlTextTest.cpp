@@ -1,4 +1,4 @@
-// UTF-8 decoding, the font atlas and text layout (no GL context needed).
+// The font atlas and text layout (no GL context needed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,9 @@
 
 #include "engine/backends/gl/FontAtlas.h"
 #include "engine/backends/gl/TextLayout.h"
-#include "engine/backends/gl/Utf8.h"
 
 namespace {
 
-using eng::gl::DecodeUtf8;
 using eng::gl::FontAtlas;
 using eng::gl::GlyphQuad;
 using eng::gl::TextAlignH;
@@ -21,33 +19,6 @@ using eng::gl::TextLayout;
 using eng::gl::TextLayoutParams;
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::u32string DecodeAll(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) out += DecodeUtf8(s, i);
-    return out;
-}
-
-TEST(Utf8Test, DecodesWellFormedAndReplacesMalformedSequences) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::u32string expected;
-    } cases[] = {
-        {"ascii", "Metro", U"Metro"},
-        {"two-byte accents", "é Ÿ ü", U"é Ÿ ü"},
-        {"three-byte", "€→", U"€→"},
-        {"four-byte", "\xF0\x9F\x9A\x87", U"\U0001F687"},
-        {"stray continuation", "a\x80z", U"a\uFFFDz"},
-        {"truncated at end", "ab\xC3", U"ab\uFFFD"},
-        {"truncated then ascii", "\xE2\x82z", U"\uFFFD\uFFFDz"},
-        {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
-        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"invalid lead", "\xFF!", U"\uFFFD!"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.expected) << c.name;
-}
 
 class TextLayoutTest : public ::testing::Test {
 protected:
@@ -112,6 +83,20 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksWordsLongerThanTheBox) {
     auto unwrapped =
         Lay("Next station", {.pixelSize = 20, .wrap = false, .width = narrow, .height = 200});
     EXPECT_EQ(unwrapped.lines, 1);
+}
+
+// A word carried to the next line together with the glyph that made the line overflow is
+// measured again: when it is too wide for a line of its own it breaks too.
+TEST_F(TextLayoutTest, NoWrappedLineIsWiderThanItsBox) {
+    const char* texts[] = {"i WWW", "l. WWWWW", "a b WWWW WW", "Porte de la Villette WWWWWW"};
+    for (const char* text : texts) {
+        const float widest = Lay(text, {.pixelSize = 20, .width = 10000, .height = 200}).width;
+        for (float width = 30; width < widest + 20; width += 3) {
+            auto info = Lay(text, {.pixelSize = 20, .width = width, .height = 1000});
+            EXPECT_LE(info.width, width) << text << " in " << width;
+            for (const auto& q : quads) EXPECT_LE(q.x1, width + 1.0f) << text << " in " << width;
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, AlignsEachLineAndTheBlock) {

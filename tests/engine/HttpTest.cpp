@@ -57,11 +57,13 @@ struct FakeHttpFixture : ::testing::Test {
         auto owned = std::make_unique<FakeHttpBackend>();
         fake = owned.get();
         Http::SetBackend(std::move(owned));
+        Http::SetNetworkAllowed(true);
         Http::SetLimits({});
         Texture2D::SetDecoder(std::make_unique<StbImageDecoder>());
     }
     void TearDown() override {
         Http::SetBackend(nullptr);
+        Http::SetNetworkAllowed(false);
         Http::SetLimits({});
         Texture2D::SetDecoder(nullptr);
     }
@@ -128,6 +130,52 @@ TEST_F(FakeHttpFixture, EachOutcomeEndsInItsStateWithAReason) {
             EXPECT_EQ(log.Count(LogLevel::Warning, std::string(c.url) + " failed: " + c.error), 1);
         }
     }
+}
+
+TEST_F(FakeHttpFixture, NothingGoesOutWhileTheNetworkIsClosed) {
+    fake->Respond("http://a/ok", "fine");
+    Http::SetNetworkAllowed(false);
+    const std::size_t refusedBefore = Http::refusedCount();
+    LogCapture log;
+    auto request = Http::Get("http://a/ok");
+    EXPECT_EQ(request->state(), State::Failed);  // at once, without a frame
+    EXPECT_EQ(request->error(), Http::kNetworkClosed);
+    EXPECT_TRUE(fake->requested().empty());
+    EXPECT_EQ(Http::refusedCount(), refusedBefore + 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "http://a/ok refused"), 1);
+    runtime.Step();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    Http::SetNetworkAllowed(true);
+    auto again = Http::Get("http://a/ok");
+    runtime.Step();
+    EXPECT_TRUE(again->ok());
+    EXPECT_EQ(fake->requested(), std::vector<std::string>{"http://a/ok"});
+}
+
+// A server may put anything into an address or an error: the warning holds it escaped and
+// cut short.
+TEST_F(FakeHttpFixture, RemoteBytesReachTheLogEscapedAndCutShort) {
+    const std::string nasty = std::string("http://a/") + '\x1b' + "[2J\r\nfake\x7f" + char(0xff);
+    fake->Fail(nasty, std::string("bad \x1b") + "]0;title\x07");
+    const std::string huge = "http://a/" + std::string(7u << 20, 'x');
+    LogCapture log;
+    auto first = Http::Get(nasty);
+    auto second = Http::Get(huge);
+    runtime.Step();
+    ASSERT_EQ(log.entries().size(), 2u);
+    for (const auto& entry : log.entries()) {
+        for (char c : entry.text) {
+            const auto u = static_cast<unsigned char>(c);
+            EXPECT_TRUE(u >= 0x20 && u < 0x7f) << int(u);
+        }
+        EXPECT_LT(entry.text.size(), 500u);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "HTTP GET http://a/\\x1b[2J\\x0d\\x0afake\\x7f\\xff failed: bad "
+                        "\\x1b]0;title\\x07"),
+              1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "... (7340041 bytes) failed"), 1);
 }
 
 TEST_F(FakeHttpFixture, ReplacingTheBackendCancelsAndDestroyedWaitersAreSafe) {

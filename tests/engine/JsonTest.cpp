@@ -145,8 +145,13 @@ TEST(JsonTest, ReportsWhereTheTextIsWrong) {
         {"\"\xC3\"", 1, 2, "invalid UTF-8"},
         {"\"\xC0\xAF\"", 1, 2, "invalid UTF-8"},
         {"\"\xED\xA0\x80\"", 1, 2, "invalid UTF-8"},
+        // Bytes that start no sequence, even when continuation bytes follow.
+        {"\"\xF5\x80\x80\"", 1, 2, "invalid UTF-8"},
+        {"\"ab\xFF\xBF\xBF\"", 1, 4, "invalid UTF-8"},
+        {"\"\xF8\x88\x80\x80\x80\"", 1, 2, "invalid UTF-8"},
         {"{} x", 1, 4, "after the value"},
         {"\n\n   [1,\n]", 4, 1, "unexpected character"},
+        {"[1, \x8F]", 1, 5, "unexpected byte 0x8F"},
     };
     for (const Case& c : cases) {
         JsonError error;
@@ -154,6 +159,27 @@ TEST(JsonTest, ReportsWhereTheTextIsWrong) {
         EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.ToString();
         EXPECT_EQ(error.column, c.column) << c.text << " -> " << error.ToString();
         EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
+    }
+}
+
+TEST(JsonTest, DuplicateMembersOfALargeObjectAreFoundWhereTheyAre) {
+    // Large enough that the names are looked up rather than searched.
+    const auto object = [](int members, int repeated) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i)
+            text += (i ? ",\n\"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
+        if (repeated >= 0) text += ",\n\"m" + std::to_string(repeated) + "\": 0";
+        return text + "}";
+    };
+    JsonError error;
+    std::optional<Json> v = Json::Parse(object(20000, -1), error);
+    ASSERT_TRUE(v.has_value()) << error.ToString();
+    EXPECT_EQ(v->Size(), 20000u);
+    EXPECT_EQ(v->Find("m19999")->AsNumber(), 19999.0);
+    for (int repeated : {0, 15, 16, 19999}) {
+        EXPECT_FALSE(Json::Parse(object(20000, repeated), error).has_value());
+        EXPECT_EQ(error.line, 20001);
+        EXPECT_EQ(error.message, "duplicate member \"m" + std::to_string(repeated) + "\"");
     }
 }
 

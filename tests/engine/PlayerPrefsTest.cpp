@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FilePrefsStore.h"
@@ -39,9 +45,11 @@ void WriteFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
+// Files in the folder besides the lock file.
 int CountFiles(const fs::path& dir) {
     int n = 0;
-    for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it) ++n;
+    for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it)
+        n += it->path().filename() != SaveFolderLock::kFileName;
     return n;
 }
 
@@ -249,6 +257,106 @@ TEST(FilePrefsStore, EarlierDamagedCopiesAndUnreadablePathsAreKept) {
     EXPECT_TRUE(fs::is_directory(store.path() + ".corrupt.2"));
     EXPECT_EQ(log.Count(LogLevel::Warning, "not a regular file"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning), 3);
+}
+
+// A FIFO where the save belongs would block an ordinary open until some writer came.
+TEST(FilePrefsStore, AFifoForASaveIsSetAsideWithoutWaiting) {
+    TempDir dir("metrocab-prefs");
+    FilePrefsStore store(dir.str());
+    ASSERT_EQ(::mkfifo(store.path().c_str(), 0600), 0);
+    std::atomic<bool> loaded{false}, unblocked{false};
+    std::thread guard([&] {
+        for (int i = 0; i < 500 && !loaded; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (loaded) return;
+        // Still waiting after 5 s: open the writing end so that the test can end.
+        unblocked = true;
+        int fd = ::open(store.path().c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    LogCapture log;
+    const Values values = store.Load();
+    loaded = true;
+    guard.join();
+    EXPECT_FALSE(unblocked) << "loading waited for a writer on the FIFO";
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "not a regular file (a FIFO)"), 1);
+    struct stat st;
+    ASSERT_EQ(::lstat((store.path() + ".corrupt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(store.Save({{"gold", 3}}));
+    EXPECT_EQ(FilePrefsStore(dir.str()).Load(), (Values{{"gold", 3}}));
+}
+
+// Once every name for a damaged copy is taken, the damaged file stays where it is: no earlier
+// copy is replaced and no save overwrites the file.
+TEST(FilePrefsStore, TheThousandthDamagedCopyReplacesNoEarlierOne) {
+    TempDir dir("metrocab-prefs");
+    FilePrefsStore store(dir.str());
+    WriteFile(store.path() + ".corrupt", "damage 0");
+    for (int n = 1; n < 1000; ++n)
+        WriteFile(store.path() + ".corrupt." + std::to_string(n), "damage " + std::to_string(n));
+    WriteFile(store.path(), "damage 1000");
+    LogCapture log;
+    EXPECT_TRUE(store.Load().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "1000 damaged copies"), 1);
+    EXPECT_EQ(ReadFile(store.path() + ".corrupt.999"), "damage 999");
+    EXPECT_FALSE(fs::exists(store.path() + ".corrupt.1000"));
+    EXPECT_EQ(ReadFile(store.path()), "damage 1000");
+    EXPECT_FALSE(store.Save({{"gold", 1}}));
+    EXPECT_EQ(ReadFile(store.path()), "damage 1000");
+
+    // Once the player clears some room, the damaged file goes aside and saving works.
+    fs::remove(store.path() + ".corrupt.500");
+    EXPECT_TRUE(store.Save({{"gold", 1}}));
+    EXPECT_EQ(ReadFile(store.path() + ".corrupt.500"), "damage 1000");
+    EXPECT_EQ(FilePrefsStore(dir.str()).Load(), (Values{{"gold", 1}}));
+}
+
+// A second game on the same folder (another process) says so, reads, and never saves, so
+// the first one's progress stays; once the first has gone, a new game saves again. Stores
+// of one process share the folder.
+TEST(FilePrefsStore, ASecondGameOnTheFolderDoesNotSave) {
+    TempDir dir("metrocab-prefs");
+    ASSERT_TRUE(FilePrefsStore(dir.str()).Save({{"level", 2}}));
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // the first game: holds the folder until told to end
+        SaveFolderLock lock;
+        char byte = lock.Acquire(dir.str()) == SaveFolderLock::State::Held ? 1 : 0;
+        if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+        if (::read(done[0], &byte, 1) != 1) ::_exit(3);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1) << "the first game could not lock the folder";
+    {
+        LogCapture log;
+        FilePrefsStore second(dir.str());
+        EXPECT_EQ(second.Load(), (Values{{"level", 2}}));
+        EXPECT_TRUE(second.lockedOut());
+        EXPECT_FALSE(second.Save({{"level", 1}}));
+        EXPECT_FALSE(second.Save({{"level", 1}}));
+        EXPECT_EQ(log.Count(LogLevel::Warning, "in use by another Metro Cab"), 1);
+        EXPECT_EQ(log.entries().size(), 1u);
+    }
+    EXPECT_EQ(FilePrefsStore(dir.str()).Load(), (Values{{"level", 2}}));
+    ASSERT_EQ(::write(done[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+
+    FilePrefsStore next(dir.str());
+    EXPECT_EQ(next.Load(), (Values{{"level", 2}}));
+    FilePrefsStore sameProcess(dir.str());
+    EXPECT_TRUE(sameProcess.Save({{"level", 3}}));
+    EXPECT_FALSE(next.lockedOut() || sameProcess.lockedOut());
+    EXPECT_EQ(next.Load(), (Values{{"level", 3}}));
 }
 
 TEST(FilePrefsStore, LoadRemovesTemporariesOfInterruptedSaves) {

@@ -22,6 +22,8 @@ struct MenuSceneFixture : ::testing::Test {
 
     void Open(eng::PrefsStore::Values saved = {}, bool first_entry = true, bool upgrade = false,
               int level = 0) {
+        // A player who has answered the network question (no), unless the test says otherwise.
+        saved.emplace("privacy consent", 2);
         store = &FreshRun(std::move(saved));
         MenuController::first_time_in_menu = first_entry;
         MenuController::load_upgrade = upgrade;

@@ -231,14 +231,17 @@ TEST_F(MenuControllerFixture, ArrowsStopAtTheEndsWithoutLeavingThePages) {
     EXPECT_EQ(menu->line_id, 0);
 }
 
-TEST_F(MenuControllerFixture, ClearEmptiesTheStoreUntilTheNextSave) {
+// Erasing starts over for good: the state in memory goes back to a new player's too, so the
+// next save (after any coin award) cannot write the old progress back.
+TEST_F(MenuControllerFixture, ClearStartsOverInMemoryAndInTheStore) {
     eng::MemoryPrefsStore& store = FreshRun({{"gold", 777}, {"level", 4}, {"engine", 2}});
     Make(10, 1);
     menu->Clear();
-    EXPECT_TRUE(store.saved().empty());
-    EXPECT_EQ(StaticData::gold, 777) << "the state in memory stays";
+    EXPECT_EQ(StaticData::gold, 100);
+    EXPECT_EQ(StaticData::LastLevel, 1);
+    EXPECT_EQ(store.saved().at("gold"), 100);
     StaticData::Save();
     EXPECT_EQ(store.saved().size(), 17u);
-    EXPECT_EQ(store.saved().at("gold"), 777);
-    EXPECT_EQ(store.saved().at("engine"), 2);
+    EXPECT_EQ(store.saved().at("level"), 1);
+    EXPECT_EQ(store.saved().at("engine"), 0);
 }

@@ -19,53 +19,12 @@
 #include "ride/MainController.h"
 #include "rules/StaticData.h"
 #include "tests/ride/CountingRules.h"
+#include "tests/ride/GameSceneFixture.h"
 
 using namespace metro;
 using content::CabControls;
 using metro::testing::CountingRules;
-
-namespace {
-
-// The real "Game" scene, started on a line as a test ride (from the line's first station),
-// with a referee that counts.
-struct GameSceneFixture : ::testing::Test {
-    eng::Runtime runtime;
-    MainController* mc = nullptr;
-    CountingRules* rules = nullptr;
-    metro::testing::RideReports reports;
-    eng::MemoryPrefsStore* store = nullptr;
-
-    void Load(int line, std::vector<std::pair<std::string, int>> prefs = {}) {
-        content::RegisterScenes();
-        DataError error;
-        if (!content::GameData::Loaded()) {
-            ASSERT_TRUE(content::GameData::Load("", error)) << error.ToString();
-        }
-        auto owned = std::make_unique<eng::MemoryPrefsStore>();
-        store = owned.get();
-        eng::PlayerPrefs::SetStore(std::move(owned));
-        eng::PlayerPrefs::SetInt("first time", 0);  // the tutorial has been seen
-        for (auto& [k, v] : prefs) eng::PlayerPrefs::SetInt(k, v);
-        StaticData::Reset();
-        StaticData::CurrentLine = line;
-        eng::SceneManager::LoadSceneImmediate("Game");
-        mc = eng::GameObject::Find("Ride")->GetComponent<MainController>();
-        mc->test = true;  // the ride's own mechanics, without a mission
-        reports = {};
-        rules = &CountingRules::Install(reports);
-        runtime.Step();
-    }
-    void TearDown() override { StaticData::Reset(); }
-    CabControls& Cab() { return *CabControls::Find(); }
-    int ActiveNodes() const {
-        int n = 0;
-        for (int i = 0; i < mc->subway->childCount(); ++i)
-            n += mc->subway->GetChild(i).gameObject().activeSelf();
-        return n;
-    }
-};
-
-}  // namespace
+using metro::testing::GameSceneFixture;
 
 TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers) {
     Load(2);
@@ -75,21 +34,26 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(st->name, content::GameData::Catalogue()->Lines[1].stations.front());
 
-    // The head stands on the first waypoint within 5 m of the stop sign, facing the next.
+    // The head stands at the stop sign, facing the next waypoint; the first frame (Load ran
+    // one) counts the stop there.
     const std::vector<eng::Vector3>& W = mc->WayPoints(*mc->node);
     const eng::Transform& nt = mc->node->transform();
     const eng::Vector3 sign = st->GetStopSign(!mc->revers)->transform().position();
-    std::size_t first = 0;
-    while (eng::Vector3::Distance(nt.TransformPoint(W[first]), sign) > 5.0f) ++first;
     const eng::Transform& head = mc->player->transform();
-    EXPECT_LT(eng::Vector3::Distance(head.position(), nt.TransformPoint(W[first])), 1e-3f);
+    EXPECT_LT(eng::Vector3::Distance(head.position(), sign), 0.05f);
     EXPECT_GT(head.InverseTransformPoint(mc->t2->position()).z, 0.0f);
-    EXPECT_EQ(mc->ind, int(first) + 1);
+    EXPECT_LT(
+        eng::Vector3::Distance(mc->t2->position(), nt.TransformPoint(W[std::size_t(mc->ind)])),
+        1e-3f)
+        << "ind is the index of the waypoint ahead";
+    EXPECT_TRUE(mc->stop_on_station) << "the stop counts in the first frame";
+    EXPECT_TRUE(reports.stops.empty()) << "standing where the ride put it earns nothing";
 
     int waiting = 0;
     for (const auto& spot : st->GetPassangerSpots(!mc->revers)) waiting += spot->count;
     EXPECT_EQ(waiting, 5) << "the capacity upgrade's first value";
-    EXPECT_EQ(mc->minmap->station->anchoredPosition().y, 0.0f);
+    EXPECT_NEAR(mc->minmap->station->anchoredPosition().y * mc->minmap->multipler, 0.0f, 0.05f)
+        << "the strip map marks the start station at the train";
     EXPECT_EQ(mc->minmap->label->text(), st->name);
     EXPECT_EQ(ActiveNodes(), 3) << "the node and its two neighbours only";
 
@@ -105,14 +69,10 @@ TEST_F(GameSceneFixture, RideStartingInAStationStandsAtItsSignWithItsPassengers)
 
 TEST_F(GameSceneFixture, DoorsButtonCycleClosesOneSecondAfterTheClosingSound) {
     Load(2);
-    Station& st = *mc->station_now;
     eng::Button* doors = Cab().doors.get();
     MainTrain& train = *mc->player;
 
-    // Let the stop count where the train stands.
-    st.stop_distance_offset = 6.0f;
-    runtime.Step();
-    ASSERT_TRUE(mc->stop_on_station);
+    ASSERT_TRUE(mc->stop_on_station) << "the ride starts stopped at the sign";
     EXPECT_EQ(mc->cam_pos_id, int(mc->camera_positions.size()) - 1) << "the station's view";
     CabControls::Press(doors);
     EXPECT_TRUE(mc->doors_button->IsOn());
@@ -175,8 +135,10 @@ TEST_F(GameSceneFixture, KeysWorkTheSameLeversAndButtons) {
 
 TEST_F(GameSceneFixture, CameraButtonCyclesTheViewpointsAndTheLightsButtonTheHeadlights) {
     Load(2);
-    mc->station_now->stop_distance_offset = 0.5f;  // not stopped: the cab view is free
-    runtime.Step();
+    // Moving off the start's stop gives the cab view back and frees the camera button.
+    ASSERT_TRUE(mc->stop_on_station);
+    Cab().speed_lever->SetValue(0.2f);
+    for (int i = 0; i < 120 && mc->stop_on_station; ++i) runtime.Step();
     ASSERT_FALSE(mc->stop_on_station);
     ASSERT_EQ(mc->camera_positions.size(), 3u);
     std::vector<int> seen;

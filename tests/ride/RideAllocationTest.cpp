@@ -96,7 +96,7 @@ TEST(RideAllocation, FramesFromTheSecondStationOnAllocateNothing) {
         SimOptions options;
         int min_stops, min_coins_won, min_coins_lost, min_holds, min_turns;
     };
-    SimOptions reckless = Ride(1, 4, 400);  // runs out of coins before 400 s
+    SimOptions reckless = Ride(1, 5, 400);  // runs out of coins before 400 s
     reckless.obeySignals = false;
     reckless.obeyLimits = false;
     const Case cases[] = {

@@ -79,7 +79,9 @@ TEST(Timer, CountsDownOnTheGameClockAndCallsBackOnceWhenTheTimeIsUp) {
         },
         60 * 250);
     ASSERT_EQ(calls, 1);
-    EXPECT_EQ(seen.back(), "0 : 01") << "0 : 00 is never shown";
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], "0 : 01");
+    EXPECT_EQ(seen.back(), "0 : 00") << "the time runs out on 0 : 00, as the loss screen says";
     EXPECT_NEAR(called_at - started, 240.0, 1.5 / 60);
     runtime.Steps(120);
     EXPECT_EQ(calls, 1);

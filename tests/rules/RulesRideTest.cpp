@@ -160,6 +160,7 @@ TEST(MissionRides, EachMissionIsLostTheWayItsRulesSay) {
 
 TEST(FreeRides, SignalsAndLimitsCostWhatTheySayWhenIgnored) {
     SimOptions o = FreeRide(1, 600);
+    o.seed = 3;  // a ride that meets both a red signal and a speed limit in its time
     o.obeySignals = false;
     o.obeyLimits = false;
     o.prefs = {{"gold", 100000}};
@@ -298,14 +299,12 @@ TEST(RulesAcrossScenes, ShopPurchasesTakeEffectOnTheNextRide) {
     ASSERT_NE(mc, nullptr);
     EXPECT_FLOAT_EQ(mc->max_speed, 60.0f * 1.1f) << "engine level 1: +10 %";
     ASSERT_NE(mc->station_now.get(), nullptr);
-    // Capacity level 1: 7 passengers, shared evenly among the platform's spots.
+    // Capacity level 1: 7 passengers wait on the platform.
     const auto& spots = mc->station_now->GetPassangerSpots(!mc->revers);
     int waiting = 0;
     for (const auto& spot : spots) waiting += spot->count;
     ASSERT_FALSE(spots.empty());
-    EXPECT_EQ(waiting, 7 / int(spots.size()) * int(spots.size()));
-    EXPECT_GT(waiting, 5 / int(spots.size()) * int(spots.size()))
-        << "more than without the upgrade";
+    EXPECT_EQ(waiting, 7);
     StaticData::Reset();
     MenuController::first_time_in_menu = true;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "rules/GameSettings.h"
 #include "rules/StaticData.h"
 
 using namespace metro;
@@ -229,4 +230,96 @@ TEST_F(StaticDataFixture, StoreWithoutGoldKeepsTheKeysItHolds) {
     Start({{"line", 3}});
     EXPECT_TRUE(StaticData::first_time) << "a first run unless the store says otherwise";
     EXPECT_EQ(StaticData::LastLevel, 1);
+}
+
+TEST_F(StaticDataFixture, RecordsOnlyImproveAndSurviveARestart) {
+    Start();
+    const struct {
+        float seconds, accuracy;
+        bool new_time, new_stop;
+        int time, stop;
+    } wins[] = {
+        {70.04f, 1.5f, true, true, 701, 150},
+        {80.0f, 0.4f, false, true, 701, 40},  // slower, but a better stop
+        {65.0f, 2.0f, true, false, 650, 40},
+        {50.0f, -1.0f, true, false, 500, 40},  // no stop made: the accuracy record stands
+    };
+    for (const auto& w : wins) {
+        const auto got = StaticData::RecordWin(6, w.seconds, w.accuracy);
+        EXPECT_EQ(got.time, w.new_time) << w.seconds;
+        EXPECT_EQ(got.stop, w.new_stop) << w.seconds;
+        EXPECT_EQ(StaticData::record_time[5], w.time) << w.seconds;
+        EXPECT_EQ(StaticData::record_stop[5], w.stop) << w.seconds;
+    }
+    EXPECT_EQ(store->saved().at("record time 6"), 500);
+    EXPECT_EQ(store->saved().at("record stop 6"), 40);
+    EXPECT_FALSE(store->saved().contains("record time 5"));
+
+    eng::PrefsStore::Values saved = store->saved();
+    Start(saved);
+    EXPECT_EQ(StaticData::record_time[5], 500);
+    EXPECT_EQ(StaticData::record_stop[5], 40);
+    EXPECT_EQ(StaticData::record_stop[4], -1);
+}
+
+TEST_F(StaticDataFixture, StarsComeFromWinningAccuracyAndTime) {
+    const int par = StaticData::ParSeconds(4);
+    ASSERT_GT(par, 0);
+    const struct {
+        const char* what;
+        eng::PrefsStore::Values store;
+        int stars;
+    } cases[] = {
+        {"never won", {{"gold", 5}}, 0},
+        {"won slowly, no stop", {{"gold", 5}, {"record time 4", par * 10 + 1}}, 1},
+        {"won slowly, stops within a metre",
+         {{"gold", 5}, {"record time 4", par * 10 + 1}, {"record stop 4", 100}},
+         2},
+        {"won in par time, stops off",
+         {{"gold", 5}, {"record time 4", par * 10}, {"record stop 4", 101}},
+         2},
+        {"both", {{"gold", 5}, {"record time 4", 300}, {"record stop 4", 0}}, 3},
+    };
+    for (const auto& c : cases) {
+        Start(c.store);
+        EXPECT_EQ(StaticData::Stars(4), c.stars) << c.what;
+    }
+    EXPECT_EQ(StaticData::Stars(0), 0);
+    EXPECT_EQ(StaticData::Stars(11), 0);
+}
+
+// Erasing is final for the progress, also for what is still in memory: the next save
+// (after any coin award) must not bring the old progress back. The settings stay.
+TEST_F(StaticDataFixture, EraseProgressStartsOverInMemoryAndInTheStore) {
+    Start({{"gold", 5000},
+           {"level", 8},
+           {"line", 5},
+           {"first time", 0},
+           {"engine", 3},
+           {"AchivLvl_On Target", 2},
+           {"AchivVal_On Target", 4},
+           {"record time 2", 300},
+           {"record stop 2", 12},
+           {"fx volume", 30},
+           {"swap levers", 1}});
+    StaticData::EraseProgress();
+    EXPECT_EQ(StaticData::gold, 100);
+    EXPECT_EQ(StaticData::LastLevel, 1);
+    EXPECT_EQ(StaticData::LastLine, 1);
+    EXPECT_TRUE(StaticData::first_time);
+    EXPECT_EQ(StaticData::Upgrades[UpgradeType::Engine].level, 0);
+    EXPECT_EQ(StaticData::achivments["On Target"].Level(), 0);
+    EXPECT_EQ(StaticData::Stars(2), 0);
+
+    StaticData::gold += 10;  // a later award saves everything again
+    StaticData::Save();
+    const auto& saved = store->saved();
+    EXPECT_EQ(saved.at("gold"), 110);
+    EXPECT_EQ(saved.at("level"), 1);
+    EXPECT_EQ(saved.at("engine"), 0);
+    EXPECT_EQ(saved.at("AchivVal_On Target"), 0);
+    EXPECT_FALSE(saved.contains("record time 2"));
+    EXPECT_EQ(saved.at("fx volume"), 30);
+    EXPECT_EQ(saved.at("swap levers"), 1);
+    EXPECT_EQ(GameSettings::Get(GameSettings::Setting::FxVolume), 30);
 }

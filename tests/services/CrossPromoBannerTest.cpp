@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/services/ServicesContent.h"
@@ -9,11 +11,13 @@
 #include "engine/backends/stb/StbImageDecoder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "services/CrossPromoBanner.h"
 #include "services/CrossPromoData.h"
@@ -129,12 +133,21 @@ struct ScriptedBannerFixture : BannerFixture {
         http = owned.get();
         Http::SetBackend(std::move(owned));
         Texture2D::SetDecoder(std::make_unique<StbImageDecoder>());
-        settings.bannerServerURL = "http://promo/{0}/{1}.txt";
+        settings.bannerServerURL = "https://promo/{0}/{1}.txt";
         const std::vector<std::uint8_t> png = Picture();
-        http->Respond("http://promo/studio/android.txt", "http://promo/p.png;com.studio.other\n");
-        http->Respond("http://promo/p.png", std::string(png.begin(), png.end()));
+        http->Respond("https://promo/studio/android.txt", "https://promo/p.png;com.studio.other\n");
+        http->Respond("https://promo/p.png", std::string(png.begin(), png.end()));
     }
     ~ScriptedBannerFixture() override { Texture2D::SetDecoder(nullptr); }
+    // Frames as if the background work took no time: each frame starts once the worker has
+    // finished what it was given, so the frame counts stay exact.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            while (eng::BackgroundWork::pendingCount() > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            runtime.Step();
+        }
+    }
 };
 
 }  // namespace
@@ -146,7 +159,7 @@ TEST_F(ScriptedBannerFixture, OnceOnlyBannerShowsInTheFirstSceneOnly) {
         metro::content::BuildCrossPromoBanner(canvas.transform(), settings, true, true);
     });
     SceneManager::LoadSceneImmediate("PromoOnce");
-    runtime.Steps(20);
+    Frames(20);
     CrossPromoBanner* first = SceneBanner();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(Shown(*first));
@@ -154,7 +167,7 @@ TEST_F(ScriptedBannerFixture, OnceOnlyBannerShowsInTheFirstSceneOnly) {
     const ObjectId firstId = first->id();
 
     SceneManager::LoadScene("PromoOnce");
-    runtime.Steps(20);
+    Frames(20);
     CrossPromoBanner* second = SceneBanner();
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->id(), firstId);
@@ -167,7 +180,7 @@ TEST_F(ScriptedBannerFixture, RepeatingBannerShowsInEverySceneWhateverTheFlag) {
     metro::CrossPromoData::isCrossShowed = true;
     CrossPromoBanner& claimed = Banner(false, true);  // a once-only banner not shown at start
     CrossPromoBanner& every = Banner(true, false);
-    runtime.Steps(20);
+    Frames(20);
     EXPECT_EQ(claimed.delay, -1.0f);
     EXPECT_FALSE(Shown(claimed));
     EXPECT_TRUE(Shown(every));
@@ -175,21 +188,21 @@ TEST_F(ScriptedBannerFixture, RepeatingBannerShowsInEverySceneWhateverTheFlag) {
     // A later Show() of the unshown one waits the default 0.15 s (9 frames), then fetches.
     const std::size_t before = http->requested().size();
     claimed.Show();
-    runtime.Steps(8);
+    Frames(8);
     EXPECT_EQ(http->requested().size(), before);
-    runtime.Steps(6);
+    Frames(6);
     EXPECT_TRUE(Shown(claimed));
 }
 
 TEST_F(ScriptedBannerFixture, TheOnlyEntryBeingThisAppShowsNothing) {
-    http->Respond("http://promo/studio/android.txt",
-                  "http://promo/p.png,com.studio.metrocab,42\r\n");
+    http->Respond("https://promo/studio/android.txt",
+                  "https://promo/p.png,com.studio.metrocab,42\r\n");
     Application::SetIdentifier("com.studio.MetroCab");
     CrossPromoBanner& banner = Banner();
-    runtime.Steps(30);
+    Frames(30);
     EXPECT_FALSE(Shown(banner));
     EXPECT_TRUE(banner.tempBase.empty());
-    EXPECT_EQ(http->requested(), std::vector<std::string>{"http://promo/studio/android.txt"});
+    EXPECT_EQ(http->requested(), std::vector<std::string>{"https://promo/studio/android.txt"});
 }
 
 // ---- against a promotion server on loopback ----------------------------------------------
@@ -248,6 +261,12 @@ TEST_F(LiveBannerFixture, CloseButtonHidesTheBannerWithoutOpeningAnything) {
     ASSERT_TRUE(Shown(banner));
     Transform* close = banner.uiBannerImg->transform().Find("CloseButton");
     ASSERT_NE(close, nullptr);
+    // The 3 x 1 picture fills its rectangle, so the button sits on the picture's corner.
+    const Rect picture = RectTransform::Of(banner.uiBannerImg->gameObject()).screenRect();
+    const Rect button = RectTransform::Of(close->gameObject()).screenRect();
+    EXPECT_NEAR(picture.width / picture.height, 3.0f, 0.01f);
+    EXPECT_NEAR(button.xMax(), picture.xMax(), 0.5f);
+    EXPECT_NEAR(button.yMax(), picture.yMax(), 0.5f);
     testsupport::TapOn(close->gameObject());
     runtime.Step();
     EXPECT_FALSE(Shown(banner));
@@ -275,11 +294,12 @@ TEST_F(LiveBannerFixture, WhateverFailsNothingShowsAndOneWarningSaysWhy) {
         {"list not found", server.Url("/promo/{0}/nothing.txt"), "com.studio.metrocab", 1, "404"},
         {"list too slow", server.Url("/promo/{0}/slow.txt"), "com.studio.metrocab", 1, "timed out"},
         {"list of garbage", server.Url("/promo/{0}/garbage.txt"), "com.studio.metrocab", 1,
-         nullptr},
+         "/promo/studio/garbage.txt: 1 of 1 lines left out"},
         {"picture not found", server.Url("/promo/{0}/missing-picture.txt"), "com.studio.metrocab",
          2, "/gone.png failed: HTTP status 404"},
+        // The decoder's warning names the picture's address.
         {"picture undecodable", server.Url("/promo/{0}/bad-picture.txt"), "com.studio.metrocab", 2,
-         "Texture2D.LoadImage"},
+         "/garbage.png, 19 bytes)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,6 +43,7 @@ struct MenuServicesFixture : servicestest::ServicesFixture {
                                server.Url("/p.png") + ";com.studio.other\n"));
         options.isDebugAds = false;
         options.isUsedMediationSDK = true;
+        settings.privacy = {{"com.studio", "https://studio.example/privacy"}};
     }
     ~MenuServicesFixture() override { metro::RideHooks::show_interstitial = nullptr; }
 

@@ -10,10 +10,13 @@
 #include "engine/backends/null/RecordingUrlOpener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Http.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/RemotePicture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/ui/EventSystem.h"
 #include "services/CrossPromoData.h"
+#include "services/PrivacyConsent.h"
 #include "services/PromoListClient.h"
 #include "services/ZRAdsManager.h"
 #include "tests/support/AdEvents.h"
@@ -35,8 +38,13 @@ struct ServicesFixture : ::testing::Test {
         eng::Application::SetIdentifier(std::string(eng::Application::kDefaultIdentifier));
         metro::CrossPromoData::isCrossShowed = false;
         metro::PromoListClient::Forget();
+        eng::RemotePicture::Forget();
+        // The player has agreed to the network; the consent tests start from no answer.
+        metro::PrivacyConsent::Set(metro::PrivacyConsent::Answer::Accepted);
     }
     ~ServicesFixture() override {
+        eng::PlayerPrefs::DeleteKey(metro::PrivacyConsent::kKey);
+        eng::Http::SetNetworkAllowed(false);
         testsupport::ClearAdEvents();
         metro::ZRAdsManager::InterstitialCompleted.Clear();
         metro::ZRAdsManager::IncentivizedComplited.Clear();
@@ -46,6 +54,7 @@ struct ServicesFixture : ::testing::Test {
         eng::Application::SetIdentifier(std::string(eng::Application::kDefaultIdentifier));
         metro::CrossPromoData::isCrossShowed = false;
         metro::PromoListClient::Forget();
+        eng::RemotePicture::Forget();
         eng::Http::SetBackend(nullptr);
     }
 

@@ -117,7 +117,7 @@ TEST_F(AdsManagerFixture, DebugModeShowsTheFakeAdAndItsCloseButtonEndsIt) {
               0);
 }
 
-TEST_F(AdsManagerFixture, FailedLoadsRetryAfterThreeSecondsOfRunningGameClock) {
+TEST_F(AdsManagerFixture, FailedLoadsRetryAfterABackOffOfRunningGameClock) {
     ads->FailLoads(AdFormat::Interstitial, 2, AdErrorCode::NoFill);
     Manager();  // the first load has failed on its way in
     auto retryDue = [&] { return runtime.routineCount() == 1; };
@@ -127,15 +127,15 @@ TEST_F(AdsManagerFixture, FailedLoadsRetryAfterThreeSecondsOfRunningGameClock) {
     RunClock(2.9);
     EXPECT_EQ(Loads("interstitial"), 1);
     RunClock(0.2);
-    EXPECT_EQ(Loads("interstitial"), 2);  // fails again
+    EXPECT_EQ(Loads("interstitial"), 2);  // fails again: the next wait is twice as long
 
-    // Paused (a result screen): the retry waits, however long, and runs 3 s after resuming.
+    // Paused (a result screen): the retry waits, however long, and runs 6 s after resuming.
     while (!retryDue()) runtime.Step();
     Time::SetTimeScale(0.0f);
     runtime.Steps(600);
     EXPECT_EQ(Loads("interstitial"), 2);
     Time::SetTimeScale(1.0f);
-    RunClock(2.9);
+    RunClock(5.9);
     EXPECT_EQ(Loads("interstitial"), 2);
     RunClock(0.2);
     EXPECT_EQ(Loads("interstitial"), 3);  // and this one fills
@@ -178,8 +178,8 @@ TEST_F(AdsManagerFixture, EveryEndOfAnAdLoadsTheNextOne) {
     runtime.Step();
     EXPECT_TRUE(ZRAdsManager::IsAvailableRewarded());
 
-    // Showing with nothing loaded still goes to the SDK; its failure to display loads again
-    // at once, without waiting for the retry.
+    // Showing with nothing loaded still goes to the SDK; its failure to display joins the
+    // retry already waiting instead of loading on top of it.
     ads->FailLoads(AdFormat::Rewarded, 1, AdErrorCode::NoFill);
     manager.ShowRewarded();
     ads->Close();
@@ -188,8 +188,37 @@ TEST_F(AdsManagerFixture, EveryEndOfAnAdLoadsTheNextOne) {
     manager.ShowRewarded();
     runtime.Step();
     EXPECT_EQ(ads->CountCalls("show rewarded reward"), 2);  // nothing ready reached the network
-    EXPECT_EQ(Loads("rewarded"), 4);
+    EXPECT_EQ(Loads("rewarded"), 3);
+    RunClock(3.1);
+    EXPECT_EQ(Loads("rewarded"), 4);  // the one retry
     EXPECT_EQ(completed, (std::vector<std::string>{"rewarded", "closed", "closed"}));
+}
+
+// However often the ride asks with nothing to fill, each unit has one retry waiting and the
+// waits grow: the loads per minute stay a handful, and the first fill ends the back-off.
+TEST_F(AdsManagerFixture, UnfilledShowRequestsKeepOneRetryPerUnit) {
+    ads->FailLoads(AdFormat::Interstitial, 1000, AdErrorCode::NoFill);
+    ZRAdsManager& manager = Manager();
+    for (int i = 0; i < 100; ++i) {
+        manager.ShowInterstitial();
+        runtime.Step();
+        ASSERT_LE(runtime.routineCount(), 1u) << "show " << i;
+    }
+    RunClock(60.0);
+    const int firstMinute = Loads("interstitial");
+    EXPECT_LE(firstMinute, 6);
+    EXPECT_EQ(runtime.routineCount(), 1u);
+    RunClock(600.0);
+    EXPECT_LE(Loads("interstitial") - firstMinute, 6);  // capped at one per two minutes
+    EXPECT_GE(Loads("interstitial") - firstMinute, 4);  // but never given up
+
+    struct Case {
+        int failures;
+        float delay;
+    };
+    for (const Case& c : {Case{1, 3.0f}, Case{2, 6.0f}, Case{3, 12.0f}, Case{6, 96.0f},
+                          Case{7, 120.0f}, Case{1000, 120.0f}})
+        EXPECT_EQ(ZRAdsManager::RetryDelay(c.failures), c.delay) << c.failures;
 }
 
 TEST_F(AdsManagerFixture, WithoutTheSdkNothingLoadsButShowsStillGoToIt) {

@@ -85,6 +85,7 @@ struct SocialFixture : servicestest::ServicesFixture {
 
 TEST_F(SocialFixture, EachButtonOpensTheAddressBuiltAtStart) {
     metro::ServicesSettings settings;
+    settings.privacy = {{"com.studio", "https://studio.example/privacy"}};
     ZRSocialButtons& social = metro::content::BuildSocialButtons(menuCanvas.transform(), settings,
                                                                  "Metro Cab", "Ride & win");
     runtime.Step();

@@ -58,7 +58,8 @@ struct FromTheMenu : ::testing::TestWithParam<SimInput> {
     std::unique_ptr<SimulatedPlayer> player;
 
     FromTheMenu() {
-        metro::testing::FreshRun({{"gold", 100}, {"line", 2}, {"first time", 1}});
+        metro::testing::FreshRun(
+            {{"gold", 100}, {"line", 2}, {"first time", 1}, {"privacy consent", 2}});
         MenuController::first_time_in_menu = true;
         MenuController::load_upgrade = false;
         DataError error;
@@ -156,8 +157,11 @@ TEST_P(FromTheMenu, MissionOneAndAFreeRideArePlayedToTheirEndsAndBackToTheMenu) 
     runtime.Step();
     EXPECT_TRUE(Shown("Menu", "Line")) << "back at the lines";
 
-    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0)
-        << (log.entries().empty() ? "" : log.entries().front().text);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0) << [&] {
+        for (const auto& e : log.entries())
+            if (e.level == eng::LogLevel::Warning) return e.text;
+        return std::string();
+    }();
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FromTheMenu, ::testing::Values(SimInput::Pointer, SimInput::Keys),

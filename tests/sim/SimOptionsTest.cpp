@@ -64,6 +64,10 @@ TEST(SimOptions, BadArgumentsNameWhatIsWrong) {
         {{"--line", "1", "--input", "touch"}, "widgets, pointer or keys, got 'touch'"},
         {{"--line", "1", "--driver", "script", "--script", "s.txt", "--input", "keys"},
          "--input needs the autopilot"},
+        {{"--line", "1", "--record", "r.replay"}, "--input pointer or keys"},
+        {{"--replay", "r.replay", "--level", "2"}, "brings its own ride"},
+        {{"--replay", "r.replay", "--pref", "gold=5"}, "leave out --pref"},
+        {{"--replay", "r.replay", "--record", "s.replay"}, "one of --replay and --record"},
     };
     for (const auto& c : cases) {
         SimOptions o;

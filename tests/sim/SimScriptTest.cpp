@@ -49,6 +49,12 @@ TEST(SimScript, BadLinesAreNamedByFileAndLine) {
         {"1 doors now", "d.txt:1: 'doors' takes no value"},
         {"1 camera -1", "d.txt:1: 'camera' needs a whole viewpoint number"},
         {"1 camera 1.5", "d.txt:1: 'camera' needs a whole viewpoint number"},
+        // Too large for a viewpoint (and for an int), or not numbers at all.
+        {"1 camera 1e10", "d.txt:1: 'camera' needs a whole viewpoint number"},
+        {"1 camera inf", "d.txt:1: 'camera' needs a whole viewpoint number"},
+        {"1 camera nan", "d.txt:1: 'camera' needs a whole viewpoint number"},
+        {"1 speed nan", "d.txt:1: 'speed' needs a lever value from 0 to 1, got 'nan'"},
+        {"inf tap", "d.txt:1: expected the time in seconds first, got 'inf'"},
         {"-1 tap", "d.txt:1: expected the time"},
         {"4", "d.txt:1: a command is missing"},
     };
@@ -63,4 +69,7 @@ TEST(SimScript, BadLinesAreNamedByFileAndLine) {
     std::string error;
     EXPECT_FALSE(s.Load("/nonexistent/drive.txt", error));
     EXPECT_NE(error.find("/nonexistent/drive.txt"), std::string::npos);
+    // A folder is not an empty script.
+    EXPECT_FALSE(s.Load("/tmp", error));
+    EXPECT_NE(error.find("a directory"), std::string::npos) << error;
 }

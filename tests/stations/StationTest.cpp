@@ -57,11 +57,14 @@ TEST(StationPlatform, InitSpotsSharesThePassengersAmongTheSpots) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {"10 over 3: the remainder is dropped", {5, 5, 5}, {0, 0, 0}, 10, {3, 3, 3}},
+        {"10 over 3: the first spot takes the remainder", {5, 5, 5}, {0, 0, 0}, 10, {4, 3, 3}},
+        {"11 over 3: the first two take one more", {5, 5, 5}, {0, 0, 0}, 11, {4, 4, 3}},
         {"2 over 3: the third spot is not touched", {5, 5, 5}, {0, 0, 2}, 2, {1, 1, 2}},
         {"3 over 3: one each", {5, 5, 5}, {0, 0, 0}, 3, {1, 1, 1}},
-        {"a share above a spot's capacity", {2, 5, 5}, {0, 0, 0}, 12, {2, 4, 4}},
+        {"a share above a spot's capacity goes on", {2, 5, 5}, {0, 0, 0}, 12, {2, 5, 5}},
+        {"more than all of them hold", {2, 3, 1}, {0, 0, 0}, 9, {2, 3, 1}},
         {"one spot, more than it holds", {3}, {0}, 7, {3}},
+        {"fewer than before", {5, 5}, {4, 4}, 3, {2, 1}},
         {"nobody", {5, 5}, {1, 1}, 0, {1, 1}},
         {"no spots", {}, {}, 5, {}},
     };

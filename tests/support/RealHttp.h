@@ -18,6 +18,7 @@ namespace testsupport {
 struct RealHttp {
     explicit RealHttp(double totalTimeout = 0.5) {
         eng::Http::SetBackend(std::make_unique<eng::CurlHttpBackend>());
+        eng::Http::SetNetworkAllowed(true);
         eng::HttpLimits limits;
         limits.connectTimeout = 2.0;
         limits.totalTimeout = totalTimeout;
@@ -28,6 +29,7 @@ struct RealHttp {
     }
     ~RealHttp() {
         eng::Http::SetBackend(nullptr);
+        eng::Http::SetNetworkAllowed(false);
         eng::Http::SetLimits({});
         eng::Texture2D::SetDecoder(nullptr);
     }

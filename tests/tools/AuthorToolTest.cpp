@@ -104,4 +104,78 @@ TEST_F(AuthorToolTest, ValidateAcceptsTheShippedDataAndRefusesDamagedCopies) {
     fs::remove_all(dir);
 }
 
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A straight line with one station: end, lead-in, station, lead-in, end.
+std::string ShortLine(const std::string& name, const std::string& second_lead_in_z) {
+    return R"({"Name": ")" + name + R"(", "stations": ["Only"],
+ "ends": [{"position": [0, 0, 0], "rotation": [0, 180, 0]},
+          {"position": [0, 0, 1400], "rotation": [0, 0, 0]}],
+ "tunnels": [{"name": "T4", "position": [0, 0, 0], "rotation": [0, 0, 0]},
+             {"name": "T4", "position": [0, 0, )" +
+           second_lead_in_z + R"(], "rotation": [0, 0, 0]}],
+ "station_markers": [{"name": "S1", "position": [0, 0, 600], "rotation": [0, 0, 0]}]})";
+}
+
+// layout writes a catalogue only when the whole of it reads as the game and `validate` read it;
+// otherwise it exits 3 with the reason and the old file stays byte for byte.
+TEST_F(AuthorToolTest, LayoutWritesOnlyACatalogueTheGameAccepts) {
+    const std::string data = metro::DefaultDataDir();
+    const std::string shipped = ReadAll(data + "/lines.json");
+    const fs::path dir =
+        fs::temp_directory_path() / ("author_layout_" + std::to_string(::getpid()));
+    const fs::path markers = dir / "markers.json";
+    const fs::path lines = dir / "data" / "lines.json";
+    struct Case {
+        const char* what;
+        std::string markers;
+        int status;
+        const char* fragment;  // in stderr when refused
+    };
+    const Case cases[] = {
+        {"a line whose pieces join", ShortLine("Short line", "800"), 0, ""},
+        {"a gap between the station and the lead-in", ShortLine("Short line", "1000"), 3,
+         "m apart on the direct track (nothing written)"},
+        {"line 1 replaced by one without the missions' stations", ShortLine("Ligne 5", "800"), 3,
+         "which line 1 does not have (nothing written)"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        fs::copy(data + "/rails", dir / "data" / "rails", fs::copy_options::recursive);
+        fs::copy_file(data + "/lines.json", lines);
+        std::ofstream(markers, std::ios::binary) << c.markers;
+        ToolRun r = Author({"layout", markers.string(), "--data", (dir / "data").string()});
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
+        EXPECT_FALSE(fs::exists(lines.string() + ".tmp")) << c.what;
+        if (c.status == 0) {
+            EXPECT_NE(ReadAll(lines).find("\"Short line\""), std::string::npos) << c.what;
+            ToolRun v = Author({"validate", "--data", (dir / "data").string()});
+            EXPECT_EQ(v.status, 0) << c.what << ": " << v.err;
+        } else {
+            EXPECT_TRUE(ReadAll(lines) == shipped) << c.what << ": the catalogue was changed";
+            EXPECT_NE(r.err.find(lines.string()), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.fragment), std::string::npos) << c.what << ": " << r.err;
+        }
+    }
+
+    // Without --data nor --out it refuses, and the default data folder stays as it is; with
+    // --out alone it reads the default catalogue and writes only the file it was given.
+    std::ofstream(markers, std::ios::binary) << ShortLine("Short line", "800");
+    ToolRun bare = Author({"layout", markers.string()});
+    EXPECT_EQ(bare.status, 2) << bare.err;
+    EXPECT_NE(bare.err.find("--out FILE"), std::string::npos) << bare.err;
+    const fs::path out = dir / "elsewhere.json";
+    ToolRun to_out = Author({"layout", markers.string(), "--out", out.string()});
+    EXPECT_EQ(to_out.status, 0) << to_out.err;
+    EXPECT_NE(ReadAll(out).find("\"Short line\""), std::string::npos);
+    EXPECT_TRUE(ReadAll(data + "/lines.json") == shipped) << "the default data was written";
+    fs::remove_all(dir);
+}
+
 }  // namespace

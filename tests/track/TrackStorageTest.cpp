@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,28 @@ TEST(TrackStorageTest, CatalogueErrorsNameTheField) {
         {"huge coordinate",
          [&](Json& j) { node(j, 0, 2).Find("position")->Items()[0] = Json(1e300); },
          "Lines[0].Nodes[2].position[0]", "out of range"},
+        // Finite but far beyond any line: the train could not be placed there.
+        {"position outside the world",
+         [&](Json& j) { node(j, 0, 2).Find("position")->Items()[2] = Json(1e12); },
+         "Lines[0].Nodes[2].position[2]", "out of bounds (at most 200000 m"},
+        {"negative position outside the world",
+         [&](Json& j) { node(j, 0, 3).Find("position")->Items()[0] = Json(-200001.0); },
+         "Lines[0].Nodes[3].position[0]", "out of bounds"},
+        {"rotation of a billion degrees",
+         [&](Json& j) { node(j, 0, 2).Find("rotation")->Items()[1] = Json(1e9); },
+         "Lines[0].Nodes[2].rotation[1]", "out of bounds (at most 36000 degrees"},
+        {"too many pieces",
+         [&](Json& j) {
+             Json& nodes = *lineOf(j, 1).Find("Nodes");
+             Json tunnel = node(j, 0, 2);
+             nodes.Items().insert(nodes.Items().begin() + 1, TrackLimits::kPiecesPerLine, tunnel);
+         },
+         "Lines[1].Nodes", "100003 pieces, at most 100000"},
+        {"too many lines",
+         [&](Json& j) {
+             for (std::size_t i = 0; i < TrackLimits::kLines; ++i) j.Find("Lines")->Push(Json());
+         },
+         "Lines", "1002 lines, at most 1000"},
         {"starts with a tunnel", [&](Json& j) { node(j, 1, 0).Set("type", 1); },
          "Lines[1].Nodes[0].type", "starts and ends with an end piece"},
         {"end piece inside",
@@ -172,6 +195,15 @@ TEST(TrackStorageTest, RailDataRoundTripsAndIsChecked) {
         {[](Json& v) { v.Set("log", 5); }, "log", "expected a string"},
         {[](Json& v) { v.Set("way_length", Json()); }, "way_length", "expected a number"},
         {[](Json& v) { v = Json::Object(); }, "DirectWayPoints", "missing"},
+        {[](Json& v) { v.Find("DirectWayPoints")->Items()[1].Items()[0] = Json(1e12); },
+         "DirectWayPoints[1][0]", "out of bounds"},
+        {[](Json& v) { v.Find("ReversWayPoints")->Items()[0].Items()[1] = Json(-3e5); },
+         "ReversWayPoints[0][1]", "out of bounds"},
+        {[](Json& v) {
+             Json& w = *v.Find("DirectWayPoints");
+             w.Items().resize(TrackLimits::kWayPoints + 1, w.Items()[0]);
+         },
+         "DirectWayPoints", "100001 waypoints, at most 100000"},
     };
     for (const Case& c : cases) {
         Json v = j;
@@ -214,7 +246,18 @@ TEST(TrackStorageTest, FilesAreWrittenWholeAndReadWithTheirErrors) {
     EXPECT_NE(error.ToString().find("column"), std::string::npos) << error.ToString();
 
     EXPECT_FALSE(TrackStorage::ReadSubwayData((dir / "none.json").string(), kCounts, back, error));
-    EXPECT_EQ(error.message, "can't open the file");
+    EXPECT_EQ(error.message, "can't open the file: No such file or directory");
+
+    // Not files to read: refused at once, by what they are (a FIFO would block a plain read).
+    EXPECT_FALSE(TrackStorage::ReadSubwayData(dir.string(), kCounts, back, error));
+    EXPECT_EQ(error.message, "not a regular file (a directory)");
+    const std::string fifo = (dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(TrackStorage::ReadSubwayData(fifo, kCounts, back, error));
+    EXPECT_EQ(error.message, "not a regular file (a FIFO)");
+    fs::resize_file(path, TrackLimits::kFileBytes + 1);
+    EXPECT_FALSE(TrackStorage::ReadSubwayData(path, kCounts, back, error));
+    EXPECT_EQ(error.message, "too large: 16777217 bytes, at most 16777216");
     fs::remove_all(dir);
 }
 

@@ -13,6 +13,8 @@ namespace eng {
 namespace {
 
 constexpr const char* kProtocols = "http,https";
+// An https download never continues over plain http.
+constexpr const char* kSecureOnly = "https";
 constexpr const char* kUserAgent = "MetroCab/0.1";
 
 struct Transfer {
@@ -95,7 +97,8 @@ void CurlHttpBackend::Start(HttpRequest& request) {
     set(CURLOPT_PRIVATE, static_cast<void*>(&t));
     set(CURLOPT_URL, request.url().c_str());
     set(CURLOPT_PROTOCOLS_STR, kProtocols);
-    set(CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    const bool secure = request.url().rfind("https://", 0) == 0;
+    set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? kSecureOnly : kProtocols);
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, long(std::max(0, limits.maxRedirects)));
     set(CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeout));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/platform/FileText.h"
 
 // stb_truetype's functions stay private to this file.
 #pragma GCC diagnostic push
@@ -25,6 +25,7 @@ struct FontAtlas::FontData {
 
 namespace {
 constexpr int kPadding = 1;
+constexpr std::size_t kMaxFontBytes = 64 << 20;  // the largest font files are a few megabytes
 constexpr int kWhite = 4;  // the white block's side, at the atlas' top-left corner
 const FontAtlas::Glyph kBlank{};
 }  // namespace
@@ -37,13 +38,12 @@ FontAtlas::FontAtlas(int size) : size_(std::max(size, 64)) {
 FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "can't read the font '" + path + "'";
+    std::string text, problem;
+    if (!ReadFileText(path, kMaxFontBytes, text, problem)) {
+        error = "can't read the font '" + path + "': " + problem;
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes(text.begin(), text.end());
     if (!LoadMemory(std::move(bytes), error)) {
         error = "the font '" + path + "': " + error;
         return false;

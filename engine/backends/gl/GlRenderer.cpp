@@ -14,7 +14,23 @@ constexpr int kPurgeEveryFrames = 300;
 }  // namespace
 
 GlRenderer::GlRenderer() : scene_(textures_), ui_(textures_) {}
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+    if (frameDone_ && Loaded()) glDeleteSync(frameDone_);
+    DebugDraw::SetShown(false);  // no picture shows the lines any more
+}
+
+void GlRenderer::PaceOffscreenFrame() {
+    // A window's buffer swap hands each frame to the driver and waits when it falls behind.
+    // An offscreen picture is never swapped: without this, a software driver gathers the
+    // commands (and copies of the buffers they read) of every frame drawn since the last
+    // read-back. Wait for the previous frame, then let this one go.
+    if (frameDone_) {
+        glClientWaitSync(frameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
+        glDeleteSync(frameDone_);
+    }
+    frameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+}
 
 bool GlRenderer::Initialize(const Settings& settings, std::string& error) {
     if (!Loaded()) {
@@ -88,6 +104,7 @@ void GlRenderer::Render(int width, int height) {
         scene_.meshes().Purge();
         textures_.Purge();
     }
+    if (target != 0) PaceOffscreenFrame();
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

@@ -7,6 +7,7 @@
 #include "engine/backends/gl/GlSceneRenderer.h"
 #include "engine/backends/gl/GlTextureCache.h"
 #include "engine/backends/gl/GlUiRenderer.h"
+#include "engine/gfx/DebugDraw.h"
 
 namespace eng::gl {
 
@@ -44,7 +45,10 @@ public:
 
     // The authoring view adds the debug lines (DebugDraw) to the picture.
     bool authoringView() const { return authoringView_; }
-    void SetAuthoringView(bool on) { authoringView_ = on; }
+    void SetAuthoringView(bool on) {
+        authoringView_ = on;
+        DebugDraw::SetShown(on);
+    }
 
     // The framebuffer's pixels as RGBA8, top row first, fully opaque (a screenshot).
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const;
@@ -63,6 +67,8 @@ public:
     std::string description() const;
 
 private:
+    void PaceOffscreenFrame();
+
     GlTextureCache textures_;
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
@@ -74,6 +80,7 @@ private:
     PassTimes passTimes_;
     bool authoringView_ = false;
     std::int64_t frames_ = 0;
+    GLsync frameDone_ = nullptr;  // the last offscreen frame's fence
 };
 
 }  // namespace eng::gl

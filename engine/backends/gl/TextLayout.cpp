@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backends/gl/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace eng::gl {
 
@@ -61,6 +61,13 @@ TextLayoutInfo TextLayout::BreakLines(const FontAtlas& font, std::string_view ut
             lastSpace = std::string_view::npos;
             pen = 0;
             for (std::size_t k = begin; k <= i; ++k) pen += Advance(font, k, begin, px);
+            // The word carried over, with the glyph that did not fit, can be too wide for a
+            // line of its own: then it breaks before that glyph.
+            if (pen > params.width && i > begin) {
+                lines_.push_back({begin, i, trimmedWidth(begin, i)});
+                begin = i;
+                pen = Advance(font, i, begin, px);
+            }
             continue;
         }
         if (c == ' ') lastSpace = i;

@@ -19,6 +19,21 @@
 
 namespace eng {
 
+bool StbImageDecoder::Measure(std::span<const std::uint8_t> bytes, int& width, int& height,
+                              std::string& error) {
+    if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) {
+        error = bytes.empty() ? "no data" : "too many bytes";
+        return false;
+    }
+    int channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()),
+                               &width, &height, &channels)) {
+        error = std::string("not a PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    return true;
+}
+
 bool StbImageDecoder::Decode(std::span<const std::uint8_t> bytes, Image& image,
                              std::string& error) {
     if (bytes.empty() || bytes.size() > std::size_t(INT_MAX)) {

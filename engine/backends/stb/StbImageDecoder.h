@@ -11,6 +11,8 @@ public:
     static constexpr long long kMaxPixels = 16ll << 20;
 
     bool Decode(std::span<const std::uint8_t> bytes, Image& image, std::string& error) override;
+    bool Measure(std::span<const std::uint8_t> bytes, int& width, int& height,
+                 std::string& error) override;
 };
 
 }  // namespace eng

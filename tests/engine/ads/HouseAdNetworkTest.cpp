@@ -12,6 +12,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Http.h"
+#include "engine/platform/ParsedDownload.h"
+#include "engine/platform/RemotePicture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
@@ -56,8 +58,19 @@ struct HouseAdsFixture : ::testing::Test {
         return out;
     }
 
+    // The list as the network gets it: downloaded, then parsed off the frame thread.
+    struct ParsedList : HouseList {
+        ParsedDownload<std::vector<HouseCreative>> download;
+        explicit ParsedList(std::shared_ptr<HttpRequest> request)
+            : download(std::move(request), &Parse) {}
+        bool Ready() override { return download.Ready(); }
+        bool ok() const override { return download.ok(); }
+        const std::vector<HouseCreative>& creatives() const override { return download.value(); }
+    };
+
     void SetUp() override {
         ASSERT_NE(server.port(), 0);
+        RemotePicture::Forget();
         const std::vector<std::uint8_t> px = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
         server.RouteBytes("/promo.png", testpng::Encode(3, 1, 4, px), "image/png");
         server.Route("/garbage.png", Reply::Ok("this is no picture", "image/png"));
@@ -87,6 +100,7 @@ struct HouseAdsFixture : ::testing::Test {
             [this](const std::string&) { heard.push_back("hidden"); });
     }
     void TearDown() override {
+        RemotePicture::Forget();
         testsupport::ClearAdEvents();
         AdMediation::SetNetwork(nullptr);
         Application::SetUrlOpener(nullptr);
@@ -94,8 +108,10 @@ struct HouseAdsFixture : ::testing::Test {
     // A fresh house network whose list is at `listUrl` (none when empty), initialised.
     void Install(const std::string& listUrl) {
         HouseAdNetwork::Settings s;
-        if (!listUrl.empty()) s.fetchList = [listUrl] { return Http::Get(listUrl); };
-        s.parseList = &Parse;
+        if (!listUrl.empty())
+            s.fetchList = [listUrl]() -> std::shared_ptr<HouseList> {
+                return std::make_shared<ParsedList>(Http::Get(listUrl));
+            };
         s.closeButtonDelay = 1.0f;
         s.reward = {"coins", 3};
         auto owned = std::make_unique<HouseAdNetwork>(std::move(s));

@@ -1,0 +1,26 @@
+#include "content/scenes/CabHintUi.h"
+
+#include "content/scenes/CabSprites.h"
+#include "content/scenes/UiBuild.h"
+#include "engine/scene/GameObject.h"
+#include "ride/CabHint.h"
+#include "ride/MainController.h"
+
+namespace metro::content {
+
+void BuildCabHint(MainController& mc, eng::Transform& canvas) {
+    const eng::Color plate(0.12f, 0.1f, 0.08f, 0.9f);
+    eng::RectTransform& box = ui::Box("CabHint", canvas, {0.5f, 0.5f}, {0, 40}, {640, 54});
+    ui::Sliced(ui::Fill(box, plate), CabSprites::TintPlate(), plate).SetRaycastTarget(false);
+    eng::Text& label =
+        ui::Label(ui::Stretch("Text", box.transform()), "", 24, eng::Color(1.0f, 0.9f, 0.6f, 1.0f));
+    label.SetFontStyle(eng::FontStyle::Bold);
+    label.SetRaycastTarget(false);
+    box.gameObject().AddComponent<CabHint>([&](CabHint& h) {
+        h.ride = &mc;
+        h.panel = &box.gameObject();
+        h.label = &label;
+    });
+}
+
+}  // namespace metro::content

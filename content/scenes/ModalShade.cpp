@@ -1,0 +1,14 @@
+#include "content/scenes/ModalShade.h"
+
+namespace metro::content {
+
+void ModalShade::Follow() {
+    eng::GameObject* sheet = shade.get();
+    if (!sheet) return;
+    const MainController* mc = ride.get();
+    bool shown = mc && mc->HeldByAd();
+    for (const eng::Ref<eng::GameObject>& p : panels) shown = shown || (p && p->activeSelf());
+    if (sheet->activeSelf() != shown) sheet->SetActive(shown);
+}
+
+}  // namespace metro::content

@@ -1,0 +1,92 @@
+#include "engine/platform/SaveFolderLock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#if !defined(__EMSCRIPTEN__)
+#include <sys/file.h>
+#endif
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+// One open lock file per folder and process: a second open of the same file would not share
+// the first one's lock, so the stores of one process count their users here instead.
+struct Holder {
+    int fd = -1;
+    int users = 0;
+};
+
+std::mutex& HoldersMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, Holder>& Holders() {
+    static std::map<std::string, Holder> holders;
+    return holders;
+}
+
+std::string LockPath(const std::string& directory) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::weakly_canonical(directory, ec);
+    if (ec || dir.empty()) dir = directory;
+    return (dir / SaveFolderLock::kFileName).string();
+}
+
+}  // namespace
+
+SaveFolderLock::State SaveFolderLock::Acquire(const std::string& directory) {
+    if (!key_.empty()) return state_;
+#if defined(__EMSCRIPTEN__)
+    (void)directory;
+    state_ = State::Held;
+    return state_;
+#else
+    std::error_code ec;
+    std::filesystem::create_directories(directory, ec);
+    const std::string path = LockPath(directory);
+    std::lock_guard<std::mutex> guard(HoldersMutex());
+    Holder& holder = Holders()[path];
+    if (holder.users == 0) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            Holders().erase(path);
+            state_ = State::Unavailable;
+            return state_;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            Holders().erase(path);
+            state_ = State::Busy;
+            return state_;
+        }
+        holder.fd = fd;
+    }
+    ++holder.users;
+    key_ = path;
+    state_ = State::Held;
+    return state_;
+#endif
+}
+
+void SaveFolderLock::Release() {
+    if (key_.empty()) return;
+#if !defined(__EMSCRIPTEN__)
+    std::lock_guard<std::mutex> guard(HoldersMutex());
+    auto it = Holders().find(key_);
+    if (it != Holders().end() && --it->second.users == 0) {
+        ::close(it->second.fd);
+        Holders().erase(it);
+    }
+#endif
+    key_.clear();
+    state_ = State::Unavailable;
+}
+
+}  // namespace eng

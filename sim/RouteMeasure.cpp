@@ -1,0 +1,160 @@
+#include "sim/RouteMeasure.h"
+
+#include <algorithm>
+
+#include "ride/MainController.h"
+#include "track/SubwayNode.h"
+
+namespace metro {
+
+namespace {
+
+constexpr float kAside = 8.0f;    // a sign stands beside its track, not on the other one
+constexpr float kBehind = 60.0f;  // how far behind the head a point is still measured
+// A point this much farther than kAside from a run's sphere matches none of its stretches,
+// rounding included.
+constexpr float kRunMargin = kAside + 2.0f;
+
+// The point p projected on the segment a→b: the distance from a along it and
+// from the line.
+void Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along, float& length,
+             float& aside) {
+    const eng::Vector3 ab = b - a;
+    length = ab.magnitude();
+    if (length < 1e-6f) {
+        along = 0;
+        aside = eng::Vector3::Distance(a, p);
+        return;
+    }
+    along = eng::Vector3::Dot(p - a, ab) / length;
+    aside = eng::Vector3::Distance(a + ab * (along / length), p);
+}
+
+eng::Vector3 Lower(eng::Vector3 a, eng::Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+eng::Vector3 Upper(eng::Vector3 a, eng::Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+bool Matches(float along, float length, float aside) {
+    return aside < kAside && along >= 0 && along <= length;
+}
+
+}  // namespace
+
+void RouteMeasure::Fill(Piece& piece, const SubwayNode& node,
+                        const std::vector<eng::Vector3>& local) {
+    const eng::Transform& t = node.transform();
+    piece.source = &local;
+    piece.count = local.size();
+    piece.stamp = t.worldStamp();
+    piece.points.resize(local.size());
+    piece.lengths.assign(local.size(), 0.0f);
+    for (std::size_t i = 0; i < local.size(); ++i) {
+        piece.points[i] = t.TransformPoint(local[i]);
+        if (i > 0) piece.lengths[i] = (piece.points[i] - piece.points[i - 1]).magnitude();
+    }
+    const std::size_t stretches = local.size() > 1 ? local.size() - 1 : 0;
+    piece.runs.resize((stretches + kRun - 1) / kRun);
+    for (std::size_t k = 0; k < piece.runs.size(); ++k) {
+        const std::size_t first = k * kRun, last = std::min(first + kRun, stretches);
+        eng::Vector3 lo = piece.points[first], hi = lo;
+        for (std::size_t i = first; i <= last; ++i) {
+            lo = Lower(lo, piece.points[i]);
+            hi = Upper(hi, piece.points[i]);
+        }
+        Run& run = piece.runs[k];
+        run.centre = (lo + hi) * 0.5f;
+        run.radius = 0;
+        for (std::size_t i = first; i <= last; ++i)
+            run.radius = std::max(run.radius, eng::Vector3::Distance(run.centre, piece.points[i]));
+    }
+}
+
+const RouteMeasure::Piece& RouteMeasure::PieceOf(const SubwayNode& node,
+                                                 const std::vector<eng::Vector3>& local) const {
+    // Copies of a template share their waypoint arrays: the key is the piece and the way.
+    const std::uintptr_t way = &local == &node.WayPointDirect() ? 0 : 1;
+    Piece& piece = pieces_[reinterpret_cast<std::uintptr_t>(&node) * 2 + way];
+    if (piece.source != &local || piece.count != local.size() ||
+        piece.stamp != node.transform().worldStamp())
+        Fill(piece, node, local);
+    return piece;
+}
+
+void RouteMeasure::Prepare(const MainController& mc) const {
+    // Both ways from the train's piece to the line's ends, both directions of travel.
+    for (bool forward : {true, false}) {
+        const SubwayNode* n = mc.node.get();
+        for (int hops = 0; n && hops < 100000; ++hops) {
+            PieceOf(*n, n->WayPointDirect());
+            PieceOf(*n, n->WayPointRevers());
+            if (n->type == NodeType::Finish && hops > 0) break;
+            n = forward ? n->next.get() : n->prev.get();
+        }
+    }
+}
+
+bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float limit,
+                            float& out) const {
+    const SubwayNode* n = mc.node.get();
+    if (!n || !mc.player || !mc.t2) return false;
+    eng::Vector3 a = mc.player->transform().position();
+    eng::Vector3 b = mc.t2->position();
+    float along = 0, length = 0, aside = 0;
+    Project(a, b, point, along, length, aside);
+    if (aside < kAside && along >= -kBehind && along <= length) {
+        out = along;
+        return true;
+    }
+    float travelled = length;
+    // The rest of the current node's targets, then the nodes ahead from their
+    // waypoint 1.
+    int from = mc.ind + 1;
+    for (int hops = 0; n && travelled < limit && hops < 64; ++hops) {
+        const Piece& piece = PieceOf(*n, mc.WayPoints(*n));
+        const std::vector<eng::Vector3>& P = piece.points;
+        const int last = int(P.size()) - 2;  // the last waypoint index measured to
+        int i = std::max(from, 1);
+        if (from <= last && travelled < limit) {
+            // The stretch from where the walk stands (the head's target or the last piece's
+            // end) to the first waypoint looked at.
+            a = b;
+            b = P[std::size_t(from)];
+            Project(a, b, point, along, length, aside);
+            if (Matches(along, length, aside)) {
+                out = travelled + along;
+                return true;
+            }
+            travelled += length;
+            i = from + 1;
+        }
+        while (i <= last && travelled < limit) {
+            const Run& run = piece.runs[std::size_t((i - 1) / kRun)];
+            const int run_end = std::min(last, ((i - 1) / kRun + 1) * kRun);
+            if (eng::Vector3::Distance(run.centre, point) > run.radius + kRunMargin) {
+                for (; i <= run_end && travelled < limit; ++i)
+                    travelled += piece.lengths[std::size_t(i)];
+                b = P[std::size_t(i - 1)];
+                continue;
+            }
+            for (; i <= run_end && travelled < limit; ++i) {
+                a = P[std::size_t(i - 1)];
+                b = P[std::size_t(i)];
+                Project(a, b, point, along, length, aside);
+                if (Matches(along, length, aside)) {
+                    out = travelled + along;
+                    return true;
+                }
+                travelled += length;
+            }
+        }
+        if (n->type == NodeType::Finish) break;  // the route turns about there
+        n = mc.revers ? n->prev.get() : n->next.get();
+        from = 1;
+    }
+    return false;
+}
+
+}  // namespace metro

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Vector3.h"
+
+namespace metro {
+
+class MainController;
+class SubwayNode;
+
+// Measures distances along the route ahead of the train. Each piece's waypoints are kept in
+// world space with the lengths of the stretches between them and a bounding sphere for each
+// run of stretches, so a measurement adds up lengths and looks closely only at the runs that
+// pass near the point, instead of transforming every waypoint every frame. The figures are
+// the ones a walk over the transformed waypoints gives, to the last bit.
+class RouteMeasure {
+public:
+    // Distance along the route ahead of the head to the point of the track level with
+    // `point`, looking at most `limit` metres ahead and not past the line's end piece. False
+    // when the point is behind the head or not found within the limit.
+    bool Distance(const MainController& mc, eng::Vector3 point, float limit, float& out) const;
+
+    // Works out every piece of the train's line for its direction of travel up front, so
+    // that later frames find them ready.
+    void Prepare(const MainController& mc) const;
+
+private:
+    struct Run {
+        eng::Vector3 centre;
+        float radius = 0;
+    };
+    struct Piece {
+        const std::vector<eng::Vector3>* source = nullptr;
+        std::size_t count = 0;
+        std::uint64_t stamp = 0;  // the piece's transform when the points were worked out
+        std::vector<eng::Vector3> points;
+        std::vector<float> lengths;  // lengths[i]: from points[i - 1] to points[i]
+        std::vector<Run> runs;       // run k: the stretches ending at points kRun*k+1 .. kRun*(k+1)
+    };
+    static constexpr int kRun = 16;
+
+    const Piece& PieceOf(const SubwayNode& node, const std::vector<eng::Vector3>& local) const;
+    static void Fill(Piece& piece, const SubwayNode& node, const std::vector<eng::Vector3>& local);
+
+    // One per piece and direction of travel.
+    mutable std::unordered_map<std::uintptr_t, Piece> pieces_;
+};
+
+}  // namespace metro

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/scenes/CabControls.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "ride/MainController.h"
+#include "rules/StaticData.h"
+#include "rules/game/RideLog.h"
+#include "rules/game/RideReviewScreen.h"
+#include "tests/sim/RideSim.h"
+#include "tests/support/TempDir.h"
+
+using namespace metro;
+using metro::testing::GameRide;
+using metro::testing::RideRun;
+
+namespace {
+
+// A ride with its report as it stood when the ride ended.
+struct ReportedRide {
+    RideRun run;
+    RideReport report;
+};
+
+ReportedRide RideWithReport(SimOptions o) {
+    ReportedRide r;
+    r.run = GameRide(std::move(o), {}, [&r] {
+        if (const RideLog* log = RideLog::Instance.get()) r.report = log->report();
+        return true;
+    });
+    return r;
+}
+
+SimOptions MissionRun(int level, const std::string& save = {}) {
+    SimOptions o;
+    o.level = level;
+    o.saveDir = save;
+    o.prefs = {{"gold", 100}, {"first time", 0}};
+    return o;
+}
+
+}  // namespace
+
+// The report tells the ride the events told: every stop near its sign, the time, the top
+// speed and the end; a won mission keeps its records, and an equal ride later sets none.
+TEST(RideReview, AMissionsReportFollowsItsEventsAndKeepsItsRecords) {
+    metro::testing::TempDir save;
+    const auto first = RideWithReport(MissionRun(4, save.str()));
+    ASSERT_EQ(first.run.outcome.result, "win");
+    const RideReport& r = first.report;
+    EXPECT_EQ(r.result, RideReport::Result::Win);
+    EXPECT_EQ(r.level, 4);
+    EXPECT_EQ(r.stop_count, first.run.OfType("stop").size());
+    ASSERT_GT(r.stop_count, 0u);
+    for (std::size_t i = 0; i < r.stop_count; ++i) EXPECT_LT(std::fabs(r.stops[i].offset), 3.0f);
+    EXPECT_NEAR(r.seconds, first.run.outcome.seconds, 1.0 / 60 + 1e-3);
+    EXPECT_NEAR(r.top_kmh, first.run.outcome.max_kmh, 0.01);
+    EXPECT_EQ(r.time_limit, 240.0f);
+    EXPECT_GT(r.distance, 200.0f);
+    EXPECT_GT(r.sample_count, 10u);
+    EXPECT_TRUE(r.new_time_record);
+    EXPECT_TRUE(r.new_stop_record);
+    EXPECT_GE(RideReviewScreen::RideStars(r), 1);
+    const int best = StaticData::record_time[3];
+    EXPECT_EQ(best, StaticData::Tenths(r.seconds));
+
+    // The same ride again, read back from the folder: no record, nothing lost.
+    const auto second = RideWithReport(MissionRun(4, save.str()));
+    EXPECT_FALSE(second.report.new_time_record);
+    EXPECT_FALSE(second.report.new_stop_record);
+    EXPECT_EQ(StaticData::record_time[3], best);
+    EXPECT_EQ(StaticData::Stars(4), RideReviewScreen::RideStars(r));
+}
+
+TEST(RideReview, AFreeRideLostToPenaltiesListsEachOneAndEachStation) {
+    SimOptions o;
+    o.line = 1;
+    o.prefs = {{"gold", 300}, {"first time", 0}};
+    o.skipStops = true;
+    o.maxSeconds = 400;
+    const auto ride = RideWithReport(o);
+    ASSERT_EQ(ride.run.outcome.result, "lose");
+    const RideReport& r = ride.report;
+    EXPECT_EQ(r.result, RideReport::Result::Lose);
+    const auto penalties = ride.run.OfType("penalty");
+    ASSERT_EQ(r.penalty_count, penalties.size());
+    ASSERT_GT(r.penalty_count, 0u);
+    for (std::size_t i = 0; i < r.penalty_count; ++i) {
+        EXPECT_EQ(RideReport::View(r.penalties[i].kind), RideRun::Field(*penalties[i], "kind"));
+        EXPECT_GT(r.penalties[i].at, 0.0f);
+    }
+    std::size_t stations = 0;
+    for (std::size_t i = 0; i < r.mark_count; ++i)
+        stations += r.marks[i].kind == RideReport::MarkKind::Station;
+    EXPECT_GE(stations, ride.run.OfType("arrive").size());
+    EXPECT_EQ(r.coins_end, 0);
+    EXPECT_EQ(RideReviewScreen::RideStars(r), 0) << "a free ride earns no stars";
+}
+
+// REVIEW on the win screen opens the review in its place, with the ride still held; BACK
+// brings the win screen back.
+TEST(RideReview, TheWinScreenOpensTheReviewAndGetsItBack) {
+    bool tried = false, opened = false, held = false, back = false;
+    auto press = [](eng::Transform& screen, const char* name) {
+        eng::Transform* b = screen.Find(name);
+        return content::CabControls::Press(b ? b->gameObject().GetComponent<eng::Button>()
+                                             : nullptr);
+    };
+    GameRide(MissionRun(1), {}, [&] {
+        MainController* mc = MainController::Instance.get();
+        RideReviewScreen* review = RideReviewScreen::Instance.get();
+        if (tried || !mc || !review || !mc->win_screen || !mc->win_screen->activeSelf())
+            return true;
+        tried = true;
+        EXPECT_TRUE(press(mc->win_screen->transform(), "Review"));
+        opened = review->gameObject().activeSelf() && !mc->win_screen->activeSelf();
+        held = mc->pause && mc->HoldShown();
+        EXPECT_TRUE(press(review->transform(), "Back"));
+        back = !review->gameObject().activeSelf() && mc->win_screen->activeSelf();
+        return false;
+    });
+    EXPECT_TRUE(tried) << "the ride should be won";
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(back);
+}
