@@ -39,7 +39,18 @@ class Lever {
   }
 }
 
+// The first start asks whether the game may use the network: the tests say no (they have no
+// network to offer anyway).
+export async function declineNetwork(page, fingers) {
+  const o = await query(page, 'object DeclineNetwork');
+  if (!o) return false;
+  await fingers.tap(o.x, o.y, TAP);
+  await waitFor('the network question to close', async () => !(await query(page, 'object DeclineNetwork')));
+  return true;
+}
+
 export async function tapObject(page, fingers, name, timeout = 30000) {
+  await declineNetwork(page, fingers);
   const o = await waitFor(`'${name}' on the screen`, () => query(page, 'object ' + name), { timeout });
   await fingers.tap(o.x, o.y, TAP);
   return o;

@@ -25,6 +25,12 @@ test('keys move the levers without scrolling the page', async () => {
       window.addEventListener('keydown', (e) => window.keyDefaults.push([e.code, e.defaultPrevented]));
     });
     await waitFor('the cab', () => query(page, 'cab'));
+    // Enter takes the tutorial's panels away, as it does for a player at a keyboard.
+    await waitFor('the tutorial to be done', async () => {
+      const cab = await query(page, 'cab');
+      if (cab.tutorial || cab.popup) await page.keyboard.press('Enter');
+      return !cab.tutorial && !cab.popup;
+    }, { timeout: 40000, every: 300 });
     for (const key of ['ArrowDown', 'Space', 'PageDown', 'ArrowUp', 'Tab']) await page.keyboard.press(key);
     // Held keys work the levers: W pushes the speed lever, E the brake lever.
     await page.keyboard.down('KeyW');
