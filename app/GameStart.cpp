@@ -1,8 +1,12 @@
 #include "app/GameStart.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
+#include "content/scenes/SettingsUi.h"
+#include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
 #include "content/stations/StartViewpoint.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -39,6 +43,8 @@ int LoadGameData(const MetrocabOptions& o, const std::string& dataDir, bool with
     return 0;
 }
 
+namespace {
+
 int PlaceStartViewpoint(const MetrocabOptions& o) {
     if (o.view == MetrocabOptions::kRideView) return 0;
     const int viewpoints = content::StartViewpoint::ViewpointCount();
@@ -58,6 +64,27 @@ int PlaceStartViewpoint(const MetrocabOptions& o) {
             v.view = o.view == MetrocabOptions::kStationView ? content::StartViewpoint::kStation
                                                              : o.view;
         });
+    return 0;
+}
+
+}  // namespace
+
+int PrepareStartScene(const MetrocabOptions& o) {
+    if (o.open == "privacy" || o.open == "consent")
+        content::OpenPrivacyScreen(o.open == "consent");
+    else if (!o.open.empty())
+        content::OpenMenuScreen(o.open);
+    if (const int status = PlaceStartViewpoint(o)) return status;
+    if (!std::isnan(o.approach)) {
+        if (content::StartViewpoint::ViewpointCount() == 0) {
+            std::fprintf(stderr,
+                         "metrocab: option --approach needs a ride, and this scene has none\n");
+            return 2;
+        }
+        eng::GameObject::Create("ApproachDriver")
+            .AddComponent<content::ApproachDriver>(
+                [&](content::ApproachDriver& d) { d.stand_before = o.approach; });
+    }
     return 0;
 }
 

@@ -35,9 +35,9 @@ const char* MetrocabUsage() {
            "  --replay FILE         watch a recorded ride (from metrocab-sim --record) in the\n"
            "                        cab view, at the size it was recorded\n"
            "  --review              open the ride review once the ride ends\n"
-           "  --open privacy|consent\n"
-           "                        open the privacy notice or the network question over the\n"
-           "                        menu at the start\n"
+           "  --open privacy|consent|missions|settings\n"
+           "                        open the privacy notice, the network question, the mission\n"
+           "                        tiles or the settings in the menu at the start\n"
            "  --list-scenes         print the scenes this build has and exit\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
@@ -109,10 +109,13 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             o.authoring = true;
         } else if (a == "--open") {
             if (auto v = cl.Value(a)) {
-                if (*v == "privacy" || *v == "consent")
+                if (*v == "privacy" || *v == "consent" || *v == "missions" || *v == "settings")
                     o.open = *v;
                 else
-                    cl.Fail("option --open expects 'privacy' or 'consent', got '" + *v + "'");
+                    cl.Fail(
+                        "option --open expects 'privacy', 'consent', 'missions' or "
+                        "'settings', got '" +
+                        *v + "'");
             }
         } else if (a == "--list-scenes") {
             o.listScenes = true;

@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "app/DesktopSession.h"
+#include "app/FullscreenSetting.h"
 #include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
+#include "app/RideRecording.h"
 #include "app/Version.h"
-#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
-#include "content/services/PrivacyScreens.h"
-#include "content/stations/StartViewpoint.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
@@ -116,9 +115,11 @@ int Run(metro::MetrocabOptions o) {
             std::fprintf(stderr, "metrocab: %s\n", replayError.c_str());
             return 3;
         }
-        // The pointer's places belong to the screen it was recorded on.
-        o.width = playback.replay().screenWidth;
-        o.height = playback.replay().screenHeight;
+        // The pointer's places belong to the screen it was recorded on; keys fit any.
+        if (playback.replay().UsesPointer()) {
+            o.width = playback.replay().screenWidth;
+            o.height = playback.replay().screenHeight;
+        }
         playback.PrepareGame();
     }
     InstallDesktopPlatform(o);
@@ -145,22 +146,21 @@ int Run(metro::MetrocabOptions o) {
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
+    // The window follows the fullscreen setting (read with the progress as the scene starts)
+    // unless --fullscreen asked for it already.
+    std::unique_ptr<metro::FullscreenSetting> fullscreen_setting;
+    if (!config.offscreen)
+        fullscreen_setting = std::make_unique<metro::FullscreenSetting>(session.window());
     if (!o.replayFile.empty()) playback.Start();
+    // The player's rides are recorded into the save folder (not a replay, not a picture).
+    std::unique_ptr<metro::RideRecording> recording;
+    if (o.replayFile.empty() && o.screenshot.empty() && scene != metro::kRenderCheckScene)
+        recording = std::make_unique<metro::RideRecording>(
+            o.saveDir.empty() ? eng::FilePrefsStore::DefaultDirectory() : o.saveDir);
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
-    if (!o.open.empty()) metro::content::OpenPrivacyScreen(o.open == "consent");
-    if (const int status = metro::PlaceStartViewpoint(o)) return status;
-    if (!std::isnan(o.approach)) {
-        if (metro::content::StartViewpoint::ViewpointCount() == 0) {
-            std::fprintf(stderr,
-                         "metrocab: option --approach needs a ride, and this scene has none\n");
-            return 2;
-        }
-        eng::GameObject::Create("ApproachDriver")
-            .AddComponent<metro::content::ApproachDriver>(
-                [&](metro::content::ApproachDriver& d) { d.stand_before = o.approach; });
-    }
+    if (const int status = metro::PrepareStartScene(o)) return status;
     int status = 0;
     if (o.frames > 0) {
         for (int i = 0; i < o.frames && !session.shouldClose(); ++i) session.StepAndRender(runtime);
@@ -176,6 +176,7 @@ int Run(metro::MetrocabOptions o) {
     } else {
         session.RunInteractive(runtime);
     }
+    recording.reset();
     eng::PlayerPrefs::Save();
     eng::AudioBackend::Install(nullptr);  // closes the sound device
     return status;

@@ -3,7 +3,6 @@
 // and passes its query string as the command line (?line=1&pref=gold%3D100).
 #include <emscripten/emscripten.h>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,10 +12,7 @@
 #include "app/MetrocabOptions.h"
 #include "app/Version.h"
 #include "app/WebTestProbe.h"
-#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/Scenes.h"
-#include "content/services/PrivacyScreens.h"
-#include "content/stations/StartViewpoint.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
@@ -32,7 +28,6 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Telemetry.h"
 #include "engine/platform/Texture2D.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -188,17 +183,10 @@ int main(int argc, char** argv) {
     eng::OpenAlAudioBackend::Install();
 
     eng::SceneManager::LoadSceneImmediate(scene);
-    if (const int status = metro::PlaceStartViewpoint(options)) {
-        eng::WebPage::ShowFatal("the page's address has a view the ride cannot use");
+    if (const int status = metro::PrepareStartScene(options)) {
+        eng::WebPage::ShowFatal("the page's address asks for a start the game cannot make "
+                                "(see the console)");
         return status;
-    }
-    if (!options.open.empty()) metro::content::OpenPrivacyScreen(options.open == "consent");
-    if (!std::isnan(options.approach)) {
-        if (metro::content::StartViewpoint::ViewpointCount() == 0)
-            return Fail("the page's address: 'approach' needs a ride, and this scene has none", 2);
-        eng::GameObject::Create("ApproachDriver")
-            .AddComponent<metro::content::ApproachDriver>(
-                [&](metro::content::ApproachDriver& d) { d.stand_before = options.approach; });
     }
     page->game.Start(page->runtime);
     // 0: the browser's animation frames (vsync, and none while the page is hidden).

@@ -215,7 +215,9 @@ int StaticData::ParSeconds(int level) {
 
 int StaticData::Stars(int level) {
     if (level < 1 || level > kLevels) return 0;
-    return StarsFor(level, record_time[level - 1], record_stop[level - 1]);
+    // A mission before the last one opened was won, also in a save older than the records.
+    const int won = level < LastLevel ? 1 : 0;
+    return std::max(won, StarsFor(level, record_time[level - 1], record_stop[level - 1]));
 }
 
 int StaticData::StarsFor(int level, int tenths, int stop_cm) {

@@ -23,7 +23,7 @@ if [ "$build" = yes ]; then
   scripts/setup.sh
   jobs=$(nproc 2>/dev/null || echo 2)
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$jobs" --target metrocab tests
+  cmake --build --preset release -j "$jobs" --target metrocab metrocab-sim tests
 fi
 
 bin=build/release/app/metrocab
@@ -46,21 +46,33 @@ shoot() {  # shoot NAME ARGS...: a 1280x720 picture after 10 frames, checked for
   "$bin" --check-not-blank "$shots/$name.png"
 }
 
+# Each ride gets a fresh save, so that no player's progress changes the picture or is
+# changed by it.
+ride() {
+  local save status=0
+  save=$(mktemp -d)
+  shoot "$@" --save "$save" || status=$?
+  rm -rf "$save"
+  return "$status"
+}
+
 shoot check --scene RenderCheck
 if has_scene Game; then
   # Each ride gets a fresh save, so that no player's progress changes the picture or is
   # changed by it. A player past the introduction has a seeded one (a store without gold
   # counts as a new player's).
-  ride() {
-    local save status=0
-    save=$(mktemp -d)
-    shoot "$@" --save "$save" || status=$?
-    rm -rf "$save"
-    return "$status"
-  }
   ride ride --scene Game --line 1
   ride ride-cab --scene Game --line 1 --pref gold=100 --pref "first time=0"
   ride station --scene Game --line 1 --view station --pref gold=100 --pref "first time=0"
+  # The ride review after a mission recorded by keys (so it replays at any window size),
+  # at the desktop's size and a phone's.
+  recording=$(mktemp -d)
+  build/release/app/metrocab-sim --level 4 --input keys --pref gold=100 \
+    --pref "first time=0" --record "$recording/ride.replay" --events /dev/null
+  ride review-1280x720 --replay "$recording/ride.replay" --review --frames 2900
+  ride review-844x390 --replay "$recording/ride.replay" --review --frames 2900 \
+    --width 844 --height 390
+  rm -rf "$recording"
   # The stop aid: standing 100 m and 10 m short of the first station's sign, and stopped
   # in its zone (the ride drives itself there; 2400 frames reach any of them).
   for m in 100 10 0; do

@@ -60,7 +60,7 @@ std::shared_ptr<PromoList> PromoListClient::Fetch(const std::string& url) {
         PromoList& last = *entry->list;
         if (!last.Ready()) return entry->list;
         const double age = now - entry->startedAt;
-        if (!last.ok() && age >= 0.0 && age < kFailureHoldoff) return entry->list;
+        if (age >= 0.0 && age < kFailureHoldoff) return entry->list;
     } else {
         entry = &Entries().emplace_back();
         entry->url = url;

@@ -23,10 +23,11 @@ struct PromoEntries {
 using PromoList = eng::ParsedDownload<PromoEntries>;
 
 // Downloads of the promotion list, shared by the cross-promotion banner and the house ads.
-// Every fetch is a new download, except that a download already under way for the same
-// address is joined, and a failed one is handed back again for kFailureHoldoff seconds: an
-// unreachable promotion server is asked, and logged as failing, once in that time rather
-// than by every banner and every ad retry. A list is at most kMaxListBytes; its lines are
+// A download for the same address, under way or ended (well or not) less than
+// kFailureHoldoff seconds ago, is handed back instead of a new one: the banner and the house
+// ads share one download and one reading of it, and an unreachable promotion server is
+// asked, and logged as failing, once in that time rather than by every banner and every
+// ad retry. A list is at most kMaxListBytes; its lines are
 // checked and read once, however many readers share it.
 class PromoListClient {
 public:

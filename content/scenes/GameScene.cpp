@@ -14,15 +14,18 @@
 #include "content/scenes/AuthoringOverlay.h"
 #include "content/scenes/CabControls.h"
 #include "content/scenes/CabDisplay.h"
+#include "content/scenes/CabHintUi.h"
 #include "content/scenes/CabKeys.h"
 #include "content/scenes/CabSprites.h"
 #include "content/scenes/CanvasExpand.h"
+#include "content/scenes/DashboardFade.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/GameRulesUi.h"
 #include "content/scenes/HoldButton.h"
+#include "content/scenes/LeverSides.h"
 #include "content/scenes/RideControls.h"
-#include "content/scenes/CabHintUi.h"
 #include "content/scenes/RideReviewUi.h"
+#include "content/scenes/SettingsUi.h"
 #include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
 #include "content/services/ServicesContent.h"
@@ -371,8 +374,9 @@ void BuildGameScene(eng::Scene&) {
         Sound("DoorsCloseAnnounce", st, RideClips::Announce(), false, 0.8f);
     eng::AudioSource& station = Sound("Station", st, RideClips::Station(), false, 0.6f);
     eng::AudioSource& tunnel = Sound("Tunnel", st, RideClips::Tunnel(), true, 0.5f);
-    station.SetGroup(int(SoundGroup::Ambience));
-    tunnel.SetGroup(int(SoundGroup::Ambience));
+    eng::AudioSource& murmur = Sound("Murmur", st, RideClips::Murmur(), true, 0.0f);
+    eng::AudioSource& joint = Sound("RailJoint", st, RideClips::RailJoint(), false, 0.6f);
+    for (eng::AudioSource* a : {&station, &tunnel, &murmur}) a->SetGroup(int(SoundGroup::Ambience));
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
     eng::AudioSource& running = Sound("Running", st, RideClips::Running(), true, 0.0f);
@@ -386,8 +390,11 @@ void BuildGameScene(eng::Scene&) {
         s.doors_close_announce = &close_announce;
         s.random_station = &station;
         s.tunnel = &tunnel;
-        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce, &station,
-                         &tunnel,     &brakes,      &running,       &horn_snd};
+        s.murmur = &murmur;
+        s.rail_joint = &joint;
+        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce,
+                         &station,    &tunnel,      &murmur,        &joint,
+                         &brakes,     &running,     &horn_snd};
     });
 
     // --- Rules and tutorial. Until the mission rules join, rides run as test rides.
@@ -559,6 +566,15 @@ void BuildGameScene(eng::Scene&) {
     });
     BuildStopAid(mc, canvas);
     BuildCabHint(mc, canvas);
+    // The instruments step back while the camera is off the driver's seat.
+    canvas_go.AddComponent<DashboardFade>([&](DashboardFade& f) {
+        f.ride = &mc;
+        for (const char* name :
+             {"Speedometer", "Tachometer", "LineMap", "StopStrip", "StopDistance"})
+            if (Transform* t = canvas.Find(name))
+                f.groups.emplace_back(&t->gameObject().AddComponent<eng::CanvasGroup>(
+                    [](eng::CanvasGroup& g) { g.SetBlocksRaycasts(false); }));
+    });
 
     // The levers at the two sides, each with its name and its position in per cent: speed
     // on the left (the tutorial's "left lever"), brake on the right.
@@ -579,6 +595,11 @@ void BuildGameScene(eng::Scene&) {
         lever_caption("SpeedCaption", {0, 0}, 16, "SPEED", Color(0.4f, 0.95f, 0.5f, 1));
     eng::Text& brake_lever_figures =
         lever_caption("BrakeCaption", {1, 0}, -16, "BRAKE", Color(1.0f, 0.45f, 0.35f, 1));
+    canvas_go.AddComponent<LeverSides>([&](LeverSides& sides) {
+        for (const char* piece : {"SpeedLever", "BrakeLever", "SpeedCaption", "BrakeCaption"})
+            if (Transform* t = canvas.Find(piece))
+                sides.pieces.emplace_back(t->gameObject().GetComponent<eng::RectTransform>());
+    });
     speed_lever.onValueChanged.AddListener([ctl, s = Ref<eng::Slider>(&speed_lever)](float) {
         if (ctl) ctl->ChangeSpeed(s.get());
     });
@@ -718,6 +739,9 @@ void BuildGameScene(eng::Scene&) {
     RideReviewScreen& review = BuildRideReview(canvas);
     const Ref<RideReviewScreen> review_ref(&review);
     AddReviewButton(ps, {-290, -210}, review_ref);
+    SettingsScreen& settings = BuildSettingsScreen(canvas, false);
+    AddSettingsButton(ps, {0.5f, 0.5f}, {290, -210}, {250, 70}, &settings);
+    AddFpsCounter(canvas);
     AddReviewButton(ws, {0, -250}, review_ref);
     AddReviewButton(ls, {0, -185}, review_ref);
     AddReviewButton(ns, {0, -185}, review_ref);
@@ -751,6 +775,7 @@ void BuildGameScene(eng::Scene&) {
     mc.new_line_screen = &new_line_screen.gameObject();
     mc.hold_screens.push_back(&pause_screen.gameObject());
     mc.hold_screens.push_back(&review.gameObject());
+    mc.hold_screens.push_back(&settings.gameObject());
     mc.win_reward = &win_reward;
     mc.lose_text = &lose_text;
 

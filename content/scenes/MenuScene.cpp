@@ -1,4 +1,6 @@
 #include "content/scenes/MenuScene.h"
+#include "content/scenes/RideReviewUi.h"
+#include "content/scenes/SettingsUi.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +29,7 @@
 #include "menu/LineButton.h"
 #include "menu/MenuBackKey.h"
 #include "menu/MenuController.h"
+#include "menu/MissionGoal.h"
 #include "menu/UpgradeItem.h"
 #include "rules/StaticData.h"
 #include "services/ServicesSettings.h"
@@ -333,6 +336,13 @@ void BuildMenuScene(eng::Scene&) {
     social.privacyButton = nullptr;
     const PrivacyScreens privacy =
         BuildPrivacyScreens(services, LoadPrivacyNotice(ServicesDataDir()), privacy_button);
+    // Settings from the title panel; after erasing the progress the menu starts afresh.
+    SettingsScreen& settings = BuildSettingsScreen(canvas, true, [] {
+        MenuController::first_time_in_menu = true;  // back to the title panel
+        eng::SceneManager::LoadScene("Menu");
+    });
+    AddSettingsButton(st, {0, 1}, {24, -104}, {250, 60}, &settings);
+    AddFpsCounter(canvas);
 
     // --- Mode choice: two large cards.
     Transform& mt = mode.transform();
@@ -401,6 +411,18 @@ void BuildMenuScene(eng::Scene&) {
         Bold(ui::Label(ui::Stretch("Amount", reward.transform(), {0.3f, 0}, {1, 1}),
                        std::to_string(StaticData::GetMission(i + 1).reward), 22, kGold,
                        eng::TextAnchor::MiddleLeft));
+        // What the mission asks, and whether it is done, along the tile's top.
+        eng::RectTransform& goal_box = ui::Box("Goal", bt, {0.5f, 1}, {0, -4}, {kTile - 8, 34});
+        eng::Text& goal = Bold(ui::Label(goal_box, "", 14, kText));
+        goal.SetResizeTextForBestFit(true);
+        goal.SetResizeTextMinSize(10);
+        goal.SetResizeTextMaxSize(14);
+        goal.SetRaycastTarget(false);
+        goal_box.gameObject().AddComponent<MissionGoal>([&](MissionGoal& g) {
+            g.label = &goal;
+            g.level = i + 1;
+        });
+        AddTileStars(bt, i + 1);  // the mission's best: its own child, beside the goal
         LevelButton& lb = b.gameObject().AddComponent<LevelButton>([&](LevelButton& l) {
             l.button = &b;
             l.block_image = &lock;

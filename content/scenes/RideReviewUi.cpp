@@ -6,6 +6,7 @@
 #include "content/scenes/ReviewSprites.h"
 #include "content/scenes/UiBuild.h"
 #include "engine/scene/GameObject.h"
+#include "menu/StarRow.h"
 #include "rules/game/NewRecordBadge.h"
 #include "rules/game/RideLog.h"
 
@@ -122,12 +123,7 @@ RideReviewScreen& BuildRideReview(Transform& canvas) {
         if (self) self->Back();
     });
     review.heading = &Line("Heading", st, {40, -110}, {900, 40}, 30, kGold);
-    for (int i = 0; i < 3; ++i) {
-        eng::RectTransform& r = ui::Box("Star", st, {1, 1}, {-190 + 64.0f * i, -50}, {56, 56});
-        eng::Image& star = ui::Fill(r, RideReviewScreen::kStarOff, ReviewSprites::Star());
-        star.SetRaycastTarget(false);
-        review.stars.emplace_back(&star);
-    }
+    StarImages("Stars", st, {1, 1}, {-126, -50}, 60, review.stars);
     // Four figures in a row.
     review.time = &Line("Time", st, {40, -150}, {560, 36}, 26, kText);
     review.top_speed = &Line("TopSpeed", st, {620, -150}, {400, 36}, 26, kText);
@@ -167,6 +163,30 @@ void AddReviewButton(Transform& screen, Vector2 position, Ref<RideReviewScreen> 
     Button("Review", screen, {0.5f, 0.5f}, position, "REVIEW").onClick.AddListener([review, from] {
         const RideLog* log = RideLog::Instance.get();
         if (review && log) review->Show(log->report(), from.get());
+    });
+}
+
+eng::RectTransform& StarImages(std::string_view name, Transform& parent, Vector2 anchor,
+                               Vector2 position, float size, std::vector<Ref<eng::Image>>& out) {
+    eng::RectTransform& row = ui::Box(name, parent, anchor, position, {3 * size, size});
+    for (int i = 0; i < 3; ++i) {
+        eng::RectTransform& r =
+            ui::Box("Star", row.transform(), {0, 0.5f}, {size * (0.5f + float(i)), 0},
+                    {size * 0.92f, size * 0.92f});
+        r.SetPivot({0.5f, 0.5f});
+        eng::Image& star = ui::Fill(r, StarRow::kOff, ReviewSprites::Star());
+        star.SetRaycastTarget(false);
+        out.emplace_back(&star);
+    }
+    return row;
+}
+
+void AddTileStars(Transform& tile, int level) {
+    std::vector<Ref<eng::Image>> images;
+    eng::RectTransform& row = StarImages("Stars", tile, {0.5f, 0.5f}, {0, -27}, 21, images);
+    row.gameObject().AddComponent<StarRow>([&](StarRow& s) {
+        s.stars = images;
+        s.level = level;
     });
 }
 

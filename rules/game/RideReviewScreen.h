@@ -31,7 +31,7 @@ public:
     eng::Ref<SpeedChart> chart;
 
     static inline const eng::Color kStarOn{1.0f, 0.82f, 0.2f, 1.0f};
-    static inline const eng::Color kStarOff{1.0f, 1.0f, 1.0f, 0.18f};
+    static inline const eng::Color kStarOff{1.0f, 1.0f, 1.0f, 0.18f};  // as the tiles' stars
 
     // Fills the screen from the report and shows it instead of `from` (may be null).
     void Show(const RideReport& report, eng::GameObject* from);

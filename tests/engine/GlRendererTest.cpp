@@ -14,6 +14,7 @@
 
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlFramebuffer.h"
+#include "engine/backends/gl/GlMeshCache.h"
 #include "engine/backends/gl/GlProgram.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/gl/GlSceneRenderer.h"
@@ -306,6 +307,37 @@ TEST_P(GlRendererTest, TheTextureCacheKnowsWhichPicturesAreOpaque) {
     picture->SetPixels(4, 4, clear);
     cache.Get(picture);
     EXPECT_FALSE(cache.opaque(picture.get()));
+}
+
+// The bytes the caches report follow what they hold: a picture with its smaller copies, a
+// mesh's vertex and index buffers, and nothing once the sources are gone and purged.
+TEST_P(GlRendererTest, TheCachesCountTheBytesTheyHold) {
+    gl::GlTextureCache textures;
+    EXPECT_EQ(textures.bytes(), 0u);
+    {
+        auto picture = std::make_shared<Texture2D>();
+        picture->SetPixels(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 200));
+        textures.Get(picture);
+        EXPECT_EQ(textures.bytes(), 64u * 32 * 4 + 64u * 32 * 4 / 3);
+        picture->SetPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 200));
+        textures.Get(picture);
+        EXPECT_EQ(textures.bytes(), 8u * 8 * 4 + 8u * 8 * 4 / 3) << "a smaller picture again";
+    }
+    textures.Purge();
+    EXPECT_EQ(textures.bytes(), 0u);
+
+    gl::GlMeshCache meshes;
+    {
+        auto quad = std::make_shared<Mesh>(MeshBuilder::Quad({2, 2}));
+        ASSERT_NE(meshes.Get(quad), nullptr);
+        const gl::GlMeshCache::GpuMesh& gpu = *meshes.Get(quad);
+        // Position, normal, uv and colour as floats per vertex; 32-bit indices.
+        EXPECT_EQ(meshes.bytes(), std::size_t(gpu.vertexCount) * 12 * sizeof(float) +
+                                      std::size_t(gpu.indexCount) * sizeof(std::uint32_t));
+        EXPECT_GT(meshes.bytes(), 0u);
+    }
+    meshes.Purge();
+    EXPECT_EQ(meshes.bytes(), 0u);
 }
 
 // A picture drawn smaller than it is: mildly shrunk it is sampled from the full-size picture

@@ -271,6 +271,7 @@ TEST_F(StaticDataFixture, StarsComeFromWinningAccuracyAndTime) {
         int stars;
     } cases[] = {
         {"never won", {{"gold", 5}}, 0},
+        {"won before records were kept", {{"gold", 5}, {"level", 5}}, 1},
         {"won slowly, no stop", {{"gold", 5}, {"record time 4", par * 10 + 1}}, 1},
         {"won slowly, stops within a metre",
          {{"gold", 5}, {"record time 4", par * 10 + 1}, {"record stop 4", 100}},

@@ -5,7 +5,10 @@
 #include "content/scenes/CabControls.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "ride/MainController.h"
+#include "rules/GameSettings.h"
+#include "rules/SettingsScreen.h"
 #include "rules/StaticData.h"
 #include "rules/game/RideLog.h"
 #include "rules/game/RideReviewScreen.h"
@@ -125,4 +128,47 @@ TEST(RideReview, TheWinScreenOpensTheReviewAndGetsItBack) {
     EXPECT_TRUE(opened);
     EXPECT_TRUE(held);
     EXPECT_TRUE(back);
+}
+
+// Swapping the levers moves them (and their captions) across at once, mid-ride, and back.
+// The settings open from the pause screen in its place and keep the ride held.
+TEST(RideSettings, SwappedLeversAndTheSettingsFromThePauseScreen) {
+    bool checked = false;
+    GameRide(MissionRun(4), {}, [&] {
+        MainController* mc = MainController::Instance.get();
+        SettingsScreen* settings = SettingsScreen::Instance.get();
+        eng::GameObject* speed = eng::GameObject::Find("SpeedLever");
+        eng::GameObject* brake = eng::GameObject::Find("BrakeLever");
+        if (!mc || !settings || !speed || !brake) return true;
+        auto* s = speed->GetComponent<eng::RectTransform>();
+        auto* b = brake->GetComponent<eng::RectTransform>();
+        const eng::Vector2 speed_at = s->anchoredPosition();
+        EXPECT_EQ(s->anchorMin().x, 0.0f);
+        GameSettings::Set(GameSettings::Setting::SwapLevers, 1);
+        EXPECT_EQ(s->anchorMin().x, 1.0f);
+        EXPECT_EQ(s->anchoredPosition().x, -speed_at.x);
+        EXPECT_EQ(b->anchorMin().x, 0.0f);
+        GameSettings::Set(GameSettings::Setting::SwapLevers, 0);
+        EXPECT_EQ(s->anchorMin().x, 0.0f);
+        EXPECT_EQ(s->anchoredPosition().x, speed_at.x);
+
+        eng::GameObject* pause_screen = nullptr;
+        for (const auto& h : mc->hold_screens)
+            if (h && h->name() == "PauseScreen") pause_screen = h.get();
+        EXPECT_NE(pause_screen, nullptr);
+        if (!pause_screen) return false;
+        mc->Pause();
+        pause_screen->SetActive(true);
+        eng::Transform* open = pause_screen->transform().Find("Settings");
+        EXPECT_TRUE(content::CabControls::Press(
+            open ? open->gameObject().GetComponent<eng::Button>() : nullptr));
+        EXPECT_TRUE(settings->gameObject().activeSelf());
+        EXPECT_FALSE(pause_screen->activeSelf());
+        EXPECT_TRUE(mc->HoldShown()) << "the ride stays held behind the settings";
+        settings->Back();
+        EXPECT_TRUE(pause_screen->activeSelf());
+        checked = true;
+        return false;
+    });
+    EXPECT_TRUE(checked);
 }

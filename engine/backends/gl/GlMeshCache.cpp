@@ -165,6 +165,14 @@ const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) 
     return &it->second.gpu;
 }
 
+std::size_t GlMeshCache::bytes() const {
+    std::size_t total = 0;
+    for (const auto& [ptr, e] : entries_)
+        total += std::size_t(e.gpu.vertexCount) * kFloatsPerVertex * sizeof(float) +
+                 std::size_t(e.gpu.indexCount) * sizeof(std::uint32_t);
+    return total;
+}
+
 void GlMeshCache::Purge() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.source.expired()) {

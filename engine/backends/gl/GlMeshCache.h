@@ -49,6 +49,8 @@ public:
     const GpuMesh* Get(const std::shared_ptr<Mesh>& mesh);
     void Purge();
     std::size_t size() const { return entries_.size(); }
+    // Bytes of the vertex and index buffers held.
+    std::size_t bytes() const;
     // Whether big meshes are chunked (on by default); applies to meshes uploaded after.
     bool chunking() const { return chunking_; }
     void SetChunking(bool on) { chunking_ = on; }

@@ -64,6 +64,11 @@ public:
 
     const GlSceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
     const GlUiRenderer::Stats& uiStats() const { return ui_.stats(); }
+    // What the renderer holds on the GPU side: textures (mipmaps included), mesh buffers,
+    // font textures and the interface's buffers.
+    std::size_t gpuBytes() const {
+        return textures_.bytes() + scene_.meshes().bytes() + ui_.bytes();
+    }
     std::string description() const;
 
 private:

@@ -57,6 +57,7 @@ public:
     // missing; true while there are more.
     bool WarmUp();
     GlMeshCache& meshes() { return meshes_; }
+    const GlMeshCache& meshes() const { return meshes_; }
     // Called right after each camera clears the depth buffer, with the viewport set: what it
     // writes to the depth buffer hides the scene there (the interface's opaque panels, which
     // will cover it). Null for none.

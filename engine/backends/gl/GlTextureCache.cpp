@@ -68,6 +68,8 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         e.source = texture;
         e.revision = texture->revision();
         e.opaque = AllOpaque(*texture);
+        e.width = texture->width();
+        e.height = texture->height();
         e.name = CreateTexture(texture->width(), texture->height(), texture->pixels().data(), true,
                                true);
         return entries_.emplace(texture.get(), e).first->second.name;
@@ -76,8 +78,20 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         Upload(it->second.name, *texture);
         it->second.revision = texture->revision();
         it->second.opaque = AllOpaque(*texture);
+        it->second.width = texture->width();
+        it->second.height = texture->height();
     }
     return it->second.name;
+}
+
+std::size_t GlTextureCache::bytes() const {
+    std::size_t total = white_ ? 4 : 0;
+    for (const auto& [ptr, e] : entries_) {
+        // A full mipmap chain adds a third to the picture's own texels.
+        const std::size_t base = std::size_t(e.width) * std::size_t(e.height) * 4;
+        total += base + base / 3;
+    }
+    return total;
 }
 
 void GlTextureCache::Purge() {

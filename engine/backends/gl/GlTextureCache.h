@@ -29,6 +29,8 @@ public:
     // Deletes the textures of pictures that no longer exist.
     void Purge();
     std::size_t size() const { return entries_.size(); }
+    // Bytes of the textures held, their smaller mipmap levels included.
+    std::size_t bytes() const;
 
 private:
     struct Entry {
@@ -36,6 +38,7 @@ private:
         GLuint name = 0;
         std::uint32_t revision = 0;
         bool opaque = false;
+        int width = 0, height = 0;
     };
     static void Upload(GLuint name, const Texture2D& texture);
     static bool AllOpaque(const Texture2D& texture);

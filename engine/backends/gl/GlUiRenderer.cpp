@@ -146,6 +146,14 @@ FontAtlas& GlUiRenderer::font(int style) {
     return *FontFor(style).atlas;
 }
 
+std::size_t GlUiRenderer::bytes() const {
+    std::size_t total = bufferBytes_;
+    for (const Font& f : fonts_)
+        if (f.texture && f.atlas)
+            total += std::size_t(f.atlas->size()) * std::size_t(f.atlas->size()) * 4;
+    return total;
+}
+
 void GlUiRenderer::SyncFont(Font& f) {
     FontAtlas& a = *f.atlas;
     if (!f.texture || f.generation != a.generation()) {
@@ -204,6 +212,7 @@ void GlUiRenderer::Prepare(int width, int height) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (!vertices_.empty()) {
+        bufferBytes_ = vertices_.size() * sizeof(Vertex) + indices_.size() * sizeof(std::uint32_t);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)),
                      vertices_.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(std::uint32_t)),

@@ -68,6 +68,8 @@ public:
     // size since the last Render).
     void Render(int width, int height);
     const Stats& stats() const { return stats_; }
+    // Bytes of the font textures and of the vertex and index buffers as last uploaded.
+    std::size_t bytes() const;
     FontAtlas& font(int style = 0);
 
 private:
@@ -123,6 +125,7 @@ private:
     std::vector<std::uint32_t> occluders_;
     std::vector<Batch> batches_;
     GLsizei occluderFirst_ = 0, occluderCount_ = 0;
+    std::size_t bufferBytes_ = 0;
     int preparedWidth_ = 0, preparedHeight_ = 0;
     bool prepared_ = false;
     Batch open_;  // the batch being added to
