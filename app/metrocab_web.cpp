@@ -184,8 +184,9 @@ int main(int argc, char** argv) {
 
     eng::SceneManager::LoadSceneImmediate(scene);
     if (const int status = metro::PrepareStartScene(options)) {
-        eng::WebPage::ShowFatal("the page's address asks for a start the game cannot make "
-                                "(see the console)");
+        eng::WebPage::ShowFatal(
+            "the page's address asks for a start the game cannot make "
+            "(see the console)");
         return status;
     }
     page->game.Start(page->runtime);
