@@ -18,10 +18,12 @@
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
 #include "engine/backends/posix/SpawnUrlOpener.h"
 #include "engine/backends/stb/StbImageDecoder.h"
+#include "engine/backends/stb/StbVorbisDecoder.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FilePrefsStore.h"
 #include "engine/platform/FileText.h"
@@ -145,6 +147,7 @@ int Run(metro::MetrocabOptions o) {
     }
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
+    eng::AudioDecoder::Install(std::make_unique<eng::StbVorbisDecoder>());
 
     // The window follows the fullscreen setting (read with the progress as the scene starts)
     // unless --fullscreen asked for it already.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Metro Cab needs to build, test and play.
 # Idempotent: only missing packages are installed. Runs apt as root directly,
-# otherwise through sudo. Pass --web to also install the web toolchain, --package for
+# otherwise through sudo. espeak-ng and vorbis-tools speak the station announcements at build
+# time. Pass --web to also install the web toolchain, --package for
 # making and checking the Debian package, --fuzz for the fuzz targets (clang, libFuzzer).
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   libx11-dev libxi-dev libxss-dev libxrandr-dev libxtst-dev
   libcurl4-openssl-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core
+  espeak-ng vorbis-tools
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 for arg in "$@"; do

@@ -8,6 +8,7 @@
 #include "audio/RideCues.h"
 #include "audio/SoundController.h"
 #include "audio/SoundGroup.h"
+#include "content/audio/Announcer.h"
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
 #include "content/audio/UiSoundBoard.h"
@@ -376,6 +377,7 @@ void BuildGameScene(eng::Scene&) {
     eng::AudioSource& tunnel = Sound("Tunnel", st, RideClips::Tunnel(), true, 0.5f);
     eng::AudioSource& murmur = Sound("Murmur", st, RideClips::Murmur(), true, 0.0f);
     eng::AudioSource& joint = Sound("RailJoint", st, RideClips::RailJoint(), false, 0.6f);
+    eng::AudioSource& announcement = Sound("Announcement", st, nullptr, false, 1.0f);
     for (eng::AudioSource* a : {&station, &tunnel, &murmur}) a->SetGroup(int(SoundGroup::Ambience));
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
@@ -392,9 +394,9 @@ void BuildGameScene(eng::Scene&) {
         s.tunnel = &tunnel;
         s.murmur = &murmur;
         s.rail_joint = &joint;
-        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce,
-                         &station,    &tunnel,      &murmur,        &joint,
-                         &brakes,     &running,     &horn_snd};
+        s.ride_sounds = {&doors_open,   &doors_close, &open_announce, &close_announce,
+                         &station,      &tunnel,      &murmur,        &joint,
+                         &announcement, &brakes,      &running,       &horn_snd};
     });
 
     // --- Rules and tutorial. Until the mission rules join, rides run as test rides.
@@ -792,6 +794,12 @@ void BuildGameScene(eng::Scene&) {
 
     // The mission rules with their signal, signs, counters, popups and the tutorial.
     BuildGameRulesUi(mc, canvas);
+
+    // The station announcements.
+    sounds.AddComponent<Announcer>([&](Announcer& a) {
+        a.ride = &mc;
+        a.voice = &announcement;
+    });
 
     // The rules' and the interface's sounds.
     EnsureUiSounds();

@@ -331,6 +331,24 @@ GameObject& MakeStopSign(Transform& root, const Kit& kit, const std::string& nam
     }();
     GameObject& b = Child(sign.transform(), "Board", {board_x, D::platform_height, 0});
     PartMesh::Attach(b, board, kit.sign);
+    // The stop zone painted along the platform's edge, 3 m either side of the sign (the
+    // stations' stop tolerance): a green band between white ends, shown with the sign.
+    static const std::shared_ptr<eng::Mesh> zone = [] {
+        TrackMesh m;
+        const Vector3 up(0, 1, 0);
+        auto band = [&](float x0, float x1, float z0, float z1, Color color) {
+            m.Quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, color, up);
+        };
+        const float in = D::platform_edge + 0.05f, out = D::platform_edge + 0.4f;
+        band(in, out, -3.0f, 3.0f, Color(0.15f, 0.75f, 0.3f));
+        band(in, out, -3.0f, -2.8f, Color::white());
+        band(in, out, 2.8f, 3.0f, Color::white());
+        return m.Build("stop zone");
+    }();
+    // The band is laid for a platform on the +X side; the other side mirrors it.
+    GameObject& z = Child(sign.transform(), "StopZone", {0, D::platform_height + 0.01f, 0},
+                          board_x < 0 ? 180.0f : 0.0f);
+    PartMesh::Attach(z, zone, kit.sign);
     sign.SetActive(false);
     return sign;
 }
