@@ -13,10 +13,12 @@
 #include "app/Version.h"
 #include "app/WebTestProbe.h"
 #include "content/scenes/Scenes.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
 #include "engine/backends/stb/StbImageDecoder.h"
+#include "engine/backends/stb/StbVorbisDecoder.h"
 #include "engine/backends/web/FetchHttpBackend.h"
 #include "engine/backends/web/IdbPrefsStore.h"
 #include "engine/backends/web/WebCanvas.h"
@@ -181,6 +183,7 @@ int main(int argc, char** argv) {
     // Web Audio starts silent until the player's first touch or key (the browser's rule);
     // emscripten's OpenAL resumes it then.
     eng::OpenAlAudioBackend::Install();
+    eng::AudioDecoder::Install(std::make_unique<eng::StbVorbisDecoder>());
 
     eng::SceneManager::LoadSceneImmediate(scene);
     if (const int status = metro::PrepareStartScene(options)) {

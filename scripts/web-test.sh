@@ -3,6 +3,7 @@
 # chromium) against the page that scripts/web-build.sh built; builds it first if it is
 # missing. Test files run one after another, each starting its own browsers.
 # Usage: scripts/web-test.sh [TEST_FILE...]   (default: every tests/web/*.test.mjs)
+#        scripts/web-test.sh --deps-only      (set up, build and install; run nothing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --web
@@ -14,6 +15,7 @@ if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_m
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
   cp package-lock.json node_modules/.metrocab-lock
 fi
+[ "${1:-}" = --deps-only ] && exit 0
 if [ $# -gt 0 ]; then files=("$@"); else files=(*.test.mjs); fi
 status=0
 for f in "${files[@]}"; do
