@@ -37,14 +37,16 @@ struct Holder {
     int users = 0;
 };
 
+// Never destroyed: stores kept in other static objects release their locks at exit, after
+// function-local statics of this file would already be gone.
 std::mutex& HoldersMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::map<std::string, Holder>& Holders() {
-    static std::map<std::string, Holder> holders;
-    return holders;
+    static auto* holders = new std::map<std::string, Holder>;
+    return *holders;
 }
 
 std::string LockPath(const std::string& directory) {
