@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds metrocab (optimised) and, under Xvfb with Mesa's software OpenGL, runs the tests
-# that need a display and takes the screenshots: the renderer check scene, a ride on line 1
-# as a first-time player sees it (with the introduction), the same ride for a player who
+# that need a display (the renderer's and the world's picture tests) and takes the
+# screenshots: the renderer check scene, a ride on line 1 as a first-time player sees it (with the introduction), the same ride for a player who
 # has done the introduction (the cab and the tunnel), the first station's platform with its
 # name and waiting passengers, the stop aid 100 m and 10 m short of the sign and in the stop
 # zone, the loss screen with its reason, the menu, the network question a first run opens
@@ -33,7 +33,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 
 echo "== tests that need a display"
-xvfb build/release/tests/tests --gtest_filter='*GlContextTest*:*GlRendererTest*' --gtest_brief=1
+xvfb build/release/tests/tests --gtest_filter='*GlContextTest*:*GlRendererTest*:*GlWorldLookTest*' --gtest_brief=1
 
 scenes=$("$bin" --list-scenes)
 has_scene() { grep -qx "$1" <<<"$scenes"; }

@@ -91,6 +91,10 @@ constexpr float kBrakeForce = 0.12f;
 // Distance fog of the ride, in metres from the camera.
 constexpr float kFogStart = 110.0f;
 constexpr float kFogEnd = 380.0f;
+// The tunnels' light besides the headlights: a directional fill that goes out with them and
+// the service lighting (ambient) that stays.
+constexpr float kFillLight = 0.25f;
+const Color kServiceLight(0.29f, 0.3f, 0.33f, 1.0f);
 
 const Color kPanel(0.12f, 0.13f, 0.15f, 1.0f);
 const Color kButton(0.2f, 0.24f, 0.3f, 0.95f);
@@ -349,14 +353,16 @@ void BuildGameScene(eng::Scene&) {
     MainTrain& head = *head_t.gameObject().GetComponent<MainTrain>();
     GameObject& oncoming = BuildOncomingTrain(nullptr);
 
-    // --- Light. The tunnels' fill light goes out with the headlights.
+    // --- Light. The tunnels' fill light goes out with the headlights; their dim service
+    // lighting, the ambient light, stays, so that the driver still sees walls and rails.
     GameObject& fill = GameObject::Create("TunnelFill");
     fill.transform().SetEulerAngles({50, 30, 0});
     eng::Light& fill_light = fill.AddComponent<eng::Light>([](eng::Light& l) {
         l.SetType(eng::LightType::Directional);
-        l.SetIntensity(0.35f);
+        l.SetIntensity(kFillLight);
         l.SetColor(Color(0.8f, 0.85f, 1.0f));
     });
+    eng::RenderSettings::SetAmbientLight(kServiceLight);
 
     // --- Viewpoints: the driver's seat first, then two views from outside the cab; all
     // ride with the head.

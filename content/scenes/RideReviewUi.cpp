@@ -183,7 +183,7 @@ eng::RectTransform& StarImages(std::string_view name, Transform& parent, Vector2
 
 void AddTileStars(Transform& tile, int level) {
     std::vector<Ref<eng::Image>> images;
-    eng::RectTransform& row = StarImages("Stars", tile, {0.5f, 0.5f}, {0, -27}, 21, images);
+    eng::RectTransform& row = StarImages("Stars", tile, {0.5f, 0.5f}, {0, -29}, 21, images);
     row.gameObject().AddComponent<StarRow>([&](StarRow& s) {
         s.stars = images;
         s.level = level;
