@@ -94,3 +94,10 @@ TEST(RideReport, ALongNameIsCutBetweenLetters) {
     RideReport::SetName(n, name);
     EXPECT_EQ(RideReport::View(n), std::string(RideReport::kNameSize - 2, 'a'));
 }
+
+TEST(RideReport, MarksWithoutALabelHaveAnEmptyOne) {
+    RideReport r;
+    RideReport::Mark* m = r.AddMark(RideReport::MarkKind::SignalRed, 10);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(RideReport::View(m->label), "");
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "content/scenes/CabControls.h"
+#include "engine/platform/MemoryPrefsStore.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -75,6 +77,8 @@ TEST(RideReview, AMissionsReportFollowsItsEventsAndKeepsItsRecords) {
     EXPECT_FALSE(second.report.new_stop_record);
     EXPECT_EQ(StaticData::record_time[3], best);
     EXPECT_EQ(StaticData::Stars(4), RideReviewScreen::RideStars(r));
+    // The folder goes with the test: nothing may keep it open.
+    eng::PlayerPrefs::SetStore(std::make_unique<eng::MemoryPrefsStore>());
 }
 
 TEST(RideReview, AFreeRideLostToPenaltiesListsEachOneAndEachStation) {
