@@ -12,7 +12,7 @@ packages=(
   libglfw3-dev libgl-dev libopenal-dev libopenal1
   libx11-dev libxi-dev libxss-dev libxrandr-dev libxtst-dev
   libcurl4-openssl-dev nlohmann-json3-dev libstb-dev
-  fonts-dejavu-core
+  fonts-dejavu-core time
   espeak-ng vorbis-tools
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )

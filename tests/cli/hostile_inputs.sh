@@ -55,14 +55,7 @@ expect 3 "a rail file is a FIFO" -- "$sim" --level 1 --data "$d"
 d=$(data far) && sed -i '0,/"position": \[/s//"position": [1e12, /' "$d/lines.json" &&
     sed -i '0,/"position": \[1e12, [^,]*,/s//"position": [1e12,/' "$d/lines.json"
 expect 3 "a piece a million kilometres out" -- "$sim" --level 1 --data "$d"
-d=$(data mission)
-python3 - "$d/lines.json" <<'PY'
-import json, sys
-p = sys.argv[1]
-j = json.load(open(p, encoding="utf-8"))
-j["Lines"][0]["stations"] = ["Renamed " + s for s in j["Lines"][0]["stations"]]
-json.dump(j, open(p, "w", encoding="utf-8"), ensure_ascii=False)
-PY
+d=$(data mission) && sed -i "s/\"Gare de l'Est\"/\"Gare de l'Ouest\"/g" "$d/lines.json"
 expect 3 "a mission's stations are not on line 1" -- "$sim" --level 2 --data "$d"
 
 expect 1 "events to a full device" -- "$sim" --level 1 --max-seconds 2 --events /dev/full
