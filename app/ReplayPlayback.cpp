@@ -34,6 +34,7 @@ void ReplayPlayback::PrepareGame() const {
 }
 
 void ReplayPlayback::Start() {
+    replay_.SetClock();
     eng::Random::InitState(replay_.seed);
     hook_ = std::make_unique<ReplayHook>(replay_);
 }

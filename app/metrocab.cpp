@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/DesktopSession.h"
+#include "app/FullscreenSetting.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
+#include "app/RideRecording.h"
 #include "app/Version.h"
 #include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
@@ -172,7 +174,17 @@ int Run(metro::MetrocabOptions o) {
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
 
+    // The window follows the fullscreen setting (read with the progress as the scene starts)
+    // unless --fullscreen asked for it already.
+    std::unique_ptr<metro::FullscreenSetting> fullscreen_setting;
+    if (!config.offscreen)
+        fullscreen_setting = std::make_unique<metro::FullscreenSetting>(session.window());
     if (!o.replayFile.empty()) playback.Start();
+    // The player's rides are recorded into the save folder (not a replay, not a picture).
+    std::unique_ptr<metro::RideRecording> recording;
+    if (o.replayFile.empty() && o.screenshot.empty() && scene != metro::kRenderCheckScene)
+        recording = std::make_unique<metro::RideRecording>(
+            o.saveDir.empty() ? eng::FilePrefsStore::DefaultDirectory() : o.saveDir);
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
@@ -225,6 +237,7 @@ int Run(metro::MetrocabOptions o) {
     } else {
         session.RunInteractive(runtime);
     }
+    recording.reset();
     eng::PlayerPrefs::Save();
     eng::AudioBackend::Install(nullptr);  // closes the sound device
     return status;

@@ -1,6 +1,7 @@
 #include "audio/SoundController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -47,6 +48,35 @@ void SoundController::Update() {
     // The ride is held exactly when the game clock stands: the pause screen, an ad, a
     // tutorial panel and the result screens all stop it.
     if (!over_) Hold(eng::Time::timeScale() == 0.0f);
+    if (held_) return;
+    const float dt = eng::Time::deltaTime();
+    Murmur(dt);
+    RailJoints(dt);
+}
+
+void SoundController::Murmur(float dt) {
+    eng::AudioSource* s = murmur.get();
+    if (!s) return;
+    // In over the same 2.5 s as the tunnel's fade; out within a second of the departure, as
+    // the platform falls behind.
+    const float target = on_station ? murmur_volume : 0.0f;
+    const float step = murmur_volume / (on_station ? 2.5f : 0.8f) * dt;
+    const float v = s->volume();
+    if (v != target)
+        s->SetVolume(v < target ? std::min(target, v + step) : std::max(target, v - step));
+}
+
+void SoundController::RailJoints(float dt) {
+    const float v = std::fabs(speed);
+    travelled_ += v * dt;
+    if (travelled_ < joint_spacing) return;
+    travelled_ = std::fmod(travelled_, joint_spacing);
+    eng::AudioSource* s = rail_joint.get();
+    if (!s || v < 1.0f) return;
+    const float k = std::min(1.0f, v / joint_full_speed);
+    s->SetVolume(0.2f + 0.6f * k);
+    s->SetPitch(0.85f + 0.3f * k);
+    s->Play();
 }
 
 void SoundController::Hold(bool held) {

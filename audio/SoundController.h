@@ -26,6 +26,15 @@ public:
     float speed = 0.0f;
     bool axelerating = false;
     float max_axelerating_speed = 0.0f;
+    // The platform's crowd (looping): it swells in over the arrival's fade, up to
+    // `murmur_volume`, and is gone within a second of the departure.
+    eng::Ref<eng::AudioSource> murmur;
+    float murmur_volume = 0.5f;
+    // The wheels over the rail joints, one knock per `joint_spacing` metres driven (`speed`
+    // comes from the ride), louder and brighter up to `joint_full_speed` m/s.
+    eng::Ref<eng::AudioSource> rail_joint;
+    float joint_spacing = 18.0f;
+    float joint_full_speed = 40.0f;
     // Every sound of the ride (the ones above, the running noise, the squeal, the horn...):
     // they pause while the ride is held (pause screen, ads, the tutorial's panels) and
     // resume with it, and they all stop for good once the ride's result is on screen.
@@ -56,10 +65,13 @@ private:
     static void Play(const eng::Ref<eng::AudioSource>& source);
     static void SetVolume(const eng::Ref<eng::AudioSource>& source, float volume);
     void Hold(bool held);
+    void Murmur(float dt);
+    void RailJoints(float dt);
     eng::RoutineHandle ambience_;
     bool held_ = false;
     bool over_ = false;
     std::vector<unsigned char> paused_;  // per ride sound: paused by the hold
+    float travelled_ = 0.0f;             // metres since the last rail joint
 };
 
 }  // namespace metro

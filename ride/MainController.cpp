@@ -198,6 +198,9 @@ void MainController::InitTrain(SubwayNode& start_node) {
     standing_at_start_ = !events->mission.distance_before_station && station_now;
     if (standing_at_start_) StandAtStopSign(W, nt);
     player->Init(*t1, *t2);
+    // The cars stand on the rails behind the head, also where those bend (out of an end
+    // loop, say), not on a straight line behind it.
+    player->LayWayBehind(RailsBehindHead());
     SelectNextWP();
     if (eng::Camera* c = cam.get()) {
         eng::Transform& head = player->transform();
@@ -229,6 +232,37 @@ void MainController::StandAtStopSign(const std::vector<eng::Vector3>& W, const e
     // Short of the segment's end, so that the head still has a waypoint ahead to face.
     const float f = eng::Mathf::Clamp(eng::Vector3::Dot(s - a, along) / len2, 0.0f, 0.9f);
     t1->SetPosition(a + along * f);
+}
+
+std::vector<eng::Vector3> MainController::RailsBehindHead() const {
+    // As far back as the train is long, and a car more.
+    float reach = 20.0f;
+    for (const Train* car = player.get(); car; car = car->prev.get())
+        if (const eng::Transform* rear = car->backward.get())
+            reach += rear->localPosition().magnitude();
+    std::vector<eng::Vector3> points;
+    const SubwayNode* n = node.get();
+    bool dir = revers;
+    int i = ind;
+    eng::Vector3 last = t1->position();
+    float got = 0.0f;
+    for (int pieces = 0; n && got < reach && pieces < 4; ++pieces) {
+        const std::vector<eng::Vector3>& W = WayPoints(*n, dir);
+        for (i = std::min(i, int(W.size()) - 1); i >= 0 && got < reach; --i) {
+            const eng::Vector3 p = n->transform().TransformPoint(W[std::size_t(i)]);
+            got += eng::Vector3::Distance(last, p);
+            points.push_back(p);
+            last = p;
+        }
+        // The piece the train came from, run in the direction it came; it turned about in an
+        // end piece, so there it ran the other way, and nothing lies before it.
+        if (pieces > 0 && n->type == NodeType::Finish) break;
+        const SubwayNode* behind = dir ? n->next.get() : n->prev.get();
+        if (behind && behind->type == NodeType::Finish) dir = !dir;
+        n = behind;
+        i = std::numeric_limits<int>::max();
+    }
+    return points;
 }
 
 void MainController::HideUnusedNodes() {
@@ -467,13 +501,10 @@ void MainController::SelectNextWP() {
         ++passes;
     }
     t2->SetRotation(eng::Quaternion::LookRotation(t2->position() - t1->position()));
-    eng::Transform& head = player->transform();
-    for (int k = 0; k < passes; ++k) {
-        head.SetRotation(eng::Quaternion::Slerp(
-            head.rotation(), t2->rotation(),
-            std::min(1.0f, eng::Time::deltaTime() * calculated_rotate_speed)));
-        ++ind;
-    }
+    // The head is not turned toward the new segment here: like every car it lies along the
+    // rails it stands on (MainTrain::Move), and turning it alone would lift its rear
+    // coupling off the rails and away from the first car.
+    ind += passes;
 }
 
 void MainController::LastWPInNode() {
@@ -861,6 +892,7 @@ void MainController::DebugMethod() {
 // ---- Sounds ----------------------------------------------------------------------------------
 
 void MainController::Sounds() {
+    if (SoundController* snd = snd_controller.get()) snd->speed = move_speed;  // rail joints
     if (eng::AudioSource* squeal = brakes_snd.get()) {
         if (move_speed > 20.0f && brake_speed > 0.6f * max_brake_speed && !squeal->isPlaying()) {
             squeal->Play();

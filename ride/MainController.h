@@ -133,7 +133,10 @@ public:
     }
     // The waypoints of the node for the travel direction.
     const std::vector<eng::Vector3>& WayPoints(const SubwayNode& n) const {
-        return revers ? n.WayPointRevers() : n.WayPointDirect();
+        return WayPoints(n, revers);
+    }
+    static const std::vector<eng::Vector3>& WayPoints(const SubwayNode& n, bool reversed) {
+        return reversed ? n.WayPointRevers() : n.WayPointDirect();
     }
 
     // Start-up and the frame step.
@@ -230,6 +233,8 @@ private:
     bool stopped_this_visit_ = false;
     eng::Ref<Station> boarding_station_;
 
+    // The rails behind the head at the start, nearest first (world points).
+    std::vector<eng::Vector3> RailsBehindHead() const;
     // The index of t2's waypoint in the current node's waypoints for the travel direction.
     int t2_index_ = 0;
     void SetTarget(const std::vector<eng::Vector3>& W, int index);

@@ -2,7 +2,7 @@
 # Installs the Debian packages Metro Cab needs to build, test and play.
 # Idempotent: only missing packages are installed. Runs apt as root directly,
 # otherwise through sudo. Pass --web to also install the web toolchain, --package for
-# making and checking the Debian package.
+# making and checking the Debian package, --fuzz for the fuzz targets (clang, libFuzzer).
 set -euo pipefail
 
 packages=(
@@ -19,7 +19,10 @@ for arg in "$@"; do
     --web) packages+=(emscripten) ;;
     # Making and checking the Debian package (scripts/package.sh).
     --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
-    -h|--help) echo "usage: scripts/setup.sh [--web] [--package]"; exit 0 ;;
+    # The fuzz targets (scripts/fuzz.sh) and the clang sanitizer build: clang, libFuzzer and
+    # the sanitizer runtimes (compiler-rt), and llvm-symbolizer for readable stack traces.
+    --fuzz) packages+=(clang libclang-rt-14-dev llvm-14) ;;
+    -h|--help) echo "usage: scripts/setup.sh [--web] [--package] [--fuzz]"; exit 0 ;;
     *) echo "setup.sh: unknown option '$arg' (try --help)" >&2; exit 2 ;;
   esac
 done

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Metro Cab (optimised) and runs every test.
-# Usage: scripts/test.sh [--preset release|dev]
+# Usage: scripts/test.sh [--preset release|dev|clang-ubsan]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=release
 while [ $# -gt 0 ]; do
   case "$1" in
-    --preset) preset="${2:?--preset needs release or dev}"; shift 2 ;;
-    -h|--help) echo "usage: scripts/test.sh [--preset release|dev]"; exit 0 ;;
+    --preset) preset="${2:?--preset needs release, dev or clang-ubsan}"; shift 2 ;;
+    -h|--help) echo "usage: scripts/test.sh [--preset release|dev|clang-ubsan]"; exit 0 ;;
     *) echo "test.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
 done

@@ -24,7 +24,7 @@ std::string Filled(std::string url) {
 struct Reader {
     std::string& error;
     bool Fail(const Json& at, std::string_view member, std::string_view why) {
-        error = "line " + std::to_string(at.line()) + ": " + std::string(member) + ": " +
+        error = "line " + std::to_string(at.line()) + ": " + Json::Escaped(member) + ": " +
                 std::string(why);
         return false;
     }

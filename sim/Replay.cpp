@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/core/Time.h"
 #include "engine/platform/Crc32.h"
 
 namespace metro {
@@ -84,6 +85,15 @@ std::string Replay::Write() const {
     std::snprintf(buf, sizeof buf, "ride %d %d\nmax-seconds %.17g\nscreen %d %d\n", level, line,
                   maxSeconds, screenWidth, screenHeight);
     out += buf;
+    if (frames > 0) {
+        std::snprintf(buf, sizeof buf, "frames %" PRId64 "\n", frames);
+        out += buf;
+    }
+    if (startFrame != 0 || startTime != 0 || startUnscaledTime != 0) {
+        std::snprintf(buf, sizeof buf, "clock %" PRId64 " %.17g %.17g\n", startFrame, startTime,
+                      startUnscaledTime);
+        out += buf;
+    }
     for (const auto& [key, value] : prefs) {
         std::snprintf(buf, sizeof buf, "pref %d ", value);
         out += buf;
@@ -187,6 +197,18 @@ bool Replay::Read(const std::string& text, const std::string& name, Replay& out,
             const auto r = std::from_chars(v.data(), v.data() + v.size(), out.maxSeconds);
             if (r.ec != std::errc() || !(out.maxSeconds >= 0 && out.maxSeconds <= 1e7))
                 return bad("bad max-seconds");
+        } else if (head == "frames") {
+            if (!w.Number(out.frames) || !w.Done() || out.frames < 0) return bad("bad frames");
+        } else if (head == "clock") {
+            std::string_view t, u;
+            if (!w.Number(out.startFrame) || !w.Word(t) || !w.Word(u) || !w.Done() ||
+                out.startFrame < 0)
+                return bad("bad clock");
+            const auto rt = std::from_chars(t.data(), t.data() + t.size(), out.startTime);
+            const auto ru = std::from_chars(u.data(), u.data() + u.size(), out.startUnscaledTime);
+            if (rt.ec != std::errc() || ru.ec != std::errc() || !(out.startTime >= 0) ||
+                !(out.startUnscaledTime >= 0) || out.startTime > 1e9 || out.startUnscaledTime > 1e9)
+                return bad("bad clock");
         } else if (head == "screen") {
             if (!w.Number(out.screenWidth) || !w.Number(out.screenHeight) || !w.Done() ||
                 out.screenWidth < 1 || out.screenHeight < 1 || out.screenWidth > 16384 ||
@@ -243,6 +265,12 @@ bool Replay::Read(const std::string& text, const std::string& name, Replay& out,
     if (!sawData) return fail("no data version");
     if (!sawRide) return fail("no ride");
     return true;
+}
+
+void Replay::SetClock() const {
+    eng::Time::state.frame = startFrame;
+    eng::Time::state.time = startTime;
+    eng::Time::state.unscaledTime = startUnscaledTime;
 }
 
 bool Replay::Save(const std::string& path, std::string& error) const {

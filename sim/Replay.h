@@ -32,10 +32,17 @@ struct Replay {
     int level = 0;  // 1..10 a mission, else a free ride on `line`
     int line = 0;
     double maxSeconds = 1800;
+    std::int64_t frames = 0;  // frames the ride ran (0: until it ends or maxSeconds)
     int screenWidth = 1280, screenHeight = 720;
+    // The game clock as the ride's scene was built: a ride recorded in the game starts after
+    // the menu's frames, and plays back on the same clock (0 for a fresh simulator run).
+    std::int64_t startFrame = 0;
+    double startTime = 0, startUnscaledTime = 0;
     std::vector<std::pair<std::string, int>> prefs;
     std::vector<Input> inputs;  // in frame order, each frame's in arrival order
 
+    // Sets a fresh runtime's clock to where the recorded ride's began.
+    void SetClock() const;
     // Some input is a pointer's, whose places belong to the recorded screen size.
     bool UsesPointer() const {
         for (const Input& in : inputs)

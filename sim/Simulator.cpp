@@ -210,6 +210,7 @@ Simulator::Outcome Simulator::Run() {
             recording.prefs.emplace_back(key, value);
         recorder = std::make_unique<ReplayRecorder>(recording);
     }
+    if (replay_) replay_->SetClock();
     eng::SceneManager::LoadSceneImmediate(scene);
     if (sceneReady_) sceneReady_();
 
@@ -226,6 +227,7 @@ Simulator::Outcome Simulator::Run() {
         if (MainController* mc = MainController::Instance.get())
             maxKmh = std::max(maxKmh, double(mc->kmh()));
         if (observer_ && !observer_()) break;
+        if (replay_ && replay_->frames > 0 && frames >= replay_->frames) break;
     }
     outcome.result = sink_->ended ? sink_->ended : "timeout";
     outcome.seconds = eng::Time::timeAsDouble();
@@ -242,6 +244,7 @@ Simulator::Outcome Simulator::Run() {
     if (out_) std::fflush(out_);
     eng::Telemetry::SetSink(nullptr);
     recorder.reset();
+    recording.frames = frames;
     if (!options_.recordFile.empty() && !recording.Save(options_.recordFile, outcome.error))
         outcome.exitCode = 2;
     return outcome;

@@ -1,6 +1,15 @@
 #include "train/MainTrain.h"
 
+#include "engine/core/Quaternion.h"
+
 namespace metro {
+
+namespace {
+
+// How far back Init lays the straight way the train stands on (any length past the last car).
+constexpr float kStraightBehind = 1000.0f;
+
+}  // namespace
 
 void MainTrain::Init(const eng::Transform& start, const eng::Transform& look_at) {
     transform().SetPosition(start.position());
@@ -11,15 +20,62 @@ void MainTrain::Init(const eng::Transform& start, const eng::Transform& look_at)
         if (eng::Transform* coupling = front->backward.get())
             car->transform().SetPosition(coupling->position());
     }
+    // The way behind is the straight line the train stands on.
+    trail_.Clear();
+    trail_.Push(transform().position() - transform().forward() * kStraightBehind);
+    aiming_ = false;
+}
+
+void MainTrain::LayWayBehind(const std::vector<eng::Vector3>& nearest_first) {
+    trail_.Clear();
+    for (auto p = nearest_first.rbegin(); p != nearest_first.rend(); ++p) trail_.Push(*p);
+    aiming_ = false;
+    FollowTrail();
 }
 
 void MainTrain::Move(float speed, eng::Transform* target) {
     if (target) {
-        transform().SetPosition(
-            eng::Vector3::MoveTowards(transform().position(), target->position(), speed));
-        transform().LookAt(*target);
+        eng::Transform& head = transform();
+        // The head turns toward a new waypoint here: a corner of the way the cars follow.
+        const eng::Vector3 aim = target->position();
+        if (!aiming_ || aim != aim_) {
+            trail_.Push(head.position());
+            aim_ = aim;
+            aiming_ = true;
+        }
+        head.SetPosition(eng::Vector3::MoveTowards(head.position(), aim, speed));
+        head.LookAt(*target);
     }
-    if (Train* behind = prev.get()) behind->Move(speed, backward.get());
+    FollowTrail();
+}
+
+void MainTrain::FollowTrail() {
+    std::size_t cursor = 0;
+    Train* front = this;
+    // The head first: its front on the rails where the route put it, its rear coupling on
+    // the way it came, so that it turns along its length like every car behind it.
+    for (Train* car = this; car; front = car, car = car->prev.get()) {
+        eng::Transform& self = car->transform();
+        if (car != this) {
+            eng::Transform* hitch = front->backward.get();
+            if (hitch) self.SetPosition(hitch->position());
+        }
+        eng::Transform* rear = car->backward.get();
+        if (!rear) {
+            // A car without its own rear coupling cannot be laid along the way: it faces
+            // the look point of the car in front.
+            if (car != this)
+                if (eng::Transform* look = front->look_transform.get()) self.LookAt(*look);
+            continue;
+        }
+        const eng::Vector3 at = self.position();
+        const float length = eng::Vector3::Distance(at, rear->position());
+        if (length <= 1e-4f) continue;
+        const eng::Vector3 back = trail_.PointBehind(at, length, cursor, -self.forward());
+        const eng::Vector3 along = at - back;
+        if (along.sqrMagnitude() > 1e-8f)
+            self.SetRotation(eng::Quaternion::LookRotation(along.normalized()));
+    }
 }
 
 void MainTrain::OpenDoors(bool right) {

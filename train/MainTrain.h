@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 #include "train/Door.h"
+#include "train/RailTrail.h"
 #include "train/Train.h"
 
 namespace metro {
@@ -21,8 +22,12 @@ public:
     // Puts the head on `start` facing `look_at` and the whole train straight behind it,
     // coupled point to point.
     void Init(const eng::Transform& start, const eng::Transform& look_at);
-    // Moves the head toward the target by at most `speed` (stopping exactly on it), turns
-    // it to the target and settles every car behind it, front to back.
+    // Lays the way behind the head (world points, nearest first: the rails it would have
+    // come along) and stands every car on it, as Move does.
+    void LayWayBehind(const std::vector<eng::Vector3>& nearest_first);
+    // Moves the head toward the target by at most `speed` (stopping exactly on it), then
+    // stands the head and every car behind it on the way the head has come: each car's two
+    // coupling points on that way, so that the whole train keeps to the rails in curves.
     void Move(float speed, eng::Transform* target) override;
 
     // Whole-train door operations: the cars behind the head, first car first.
@@ -49,6 +54,14 @@ public:
     // Testing aids, bound to debug buttons.
     void DoorsTestOpen();
     void DoorsTestClose();
+
+private:
+    // Stands the head (turned along its own length) and every car on the trail.
+    void FollowTrail();
+
+    RailTrail trail_;
+    eng::Vector3 aim_{};  // where the target stood at the last move
+    bool aiming_ = false;
 };
 
 }  // namespace metro

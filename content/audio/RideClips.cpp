@@ -54,11 +54,68 @@ std::shared_ptr<eng::AudioClip> RideClips::Announce() {
 
 std::shared_ptr<eng::AudioClip> RideClips::Tunnel() {
     static const std::shared_ptr<eng::AudioClip> clip = [] {
-        std::vector<float> s = Silence(2.25f);
-        AddNoise(s, 0.0f, 2.25f, 180.0f, 2.5f, 37u,
-                 [](float t) { return 0.8f + 0.2f * std::sin(kTwoPi * t / 2.0f); });
+        // A deep rumble under a slow, uneven swell: the swell is itself noise, smoothed to a
+        // few seconds, so no two stretches of the loop sound alike.
+        constexpr float kLength = 13.25f;
+        std::vector<float> swell = Silence(kLength);
+        AddNoise(swell, 0.0f, kLength, 0.35f, 1.0f, 43u, [](float) { return 1.0f; });
+        float peak = 1e-6f;
+        for (float v : swell) peak = std::max(peak, std::fabs(v));
+        std::vector<float> s = Silence(kLength);
+        AddNoise(s, 0.0f, kLength, 180.0f, 2.5f, 37u, [](float) { return 1.0f; });
+        AddNoise(s, 0.0f, kLength, 60.0f, 3.0f, 39u, [](float) { return 1.0f; });
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] *= 0.75f + 0.35f * swell[i] / peak;
         MakeSeamless(s);
         return Make("tunnel", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::Murmur() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        // A dozen voices, each a band of noise round a speaking pitch, cut into syllables of
+        // their own rhythm with pauses between phrases.
+        constexpr float kLength = 11.25f;
+        std::vector<float> s = Silence(kLength);
+        Noise rhythm(77u);
+        for (int voice = 0; voice < 12; ++voice) {
+            const float centre = 350.0f + 45.0f * float(voice % 7);
+            std::vector<float> v = Silence(kLength);
+            AddNoise(v, 0.0f, kLength, centre * 2.2f, 1.0f, 200u + unsigned(voice),
+                     [](float) { return 1.0f; });
+            // A second pole takes out the rumble, leaving a band.
+            std::vector<float> low = Silence(kLength);
+            AddNoise(low, 0.0f, kLength, centre * 0.5f, 1.0f, 200u + unsigned(voice),
+                     [](float) { return 1.0f; });
+            float t = 0.3f * float(voice);
+            while (t < kLength) {
+                const float syllable = 0.12f + 0.08f * (rhythm.Next() + 1.0f);
+                const std::size_t from = std::size_t(t * kRate);
+                const std::size_t n = std::size_t(syllable * kRate);
+                for (std::size_t i = 0; i < n && from + i < s.size(); ++i) {
+                    const float x = float(i) / float(n);
+                    s[from + i] +=
+                        0.16f * std::sin(3.14159265f * x) * (v[from + i] - low[from + i]);
+                }
+                t += syllable + 0.04f;
+                if (rhythm.Next() > 0.7f) t += 0.5f + 0.6f * (rhythm.Next() + 1.0f);  // a breath
+            }
+        }
+        MakeSeamless(s);
+        return Make("murmur", std::move(s));
+    }();
+    return clip;
+}
+
+std::shared_ptr<eng::AudioClip> RideClips::RailJoint() {
+    static const std::shared_ptr<eng::AudioClip> clip = [] {
+        std::vector<float> s = Silence(0.2f);
+        for (float at : {0.0f, 0.07f}) {
+            AddNoise(s, at, 0.08f, 2500.0f, 0.9f, 91u,
+                     [](float t) { return std::exp(-60.0f * t); });
+            AddTone(s, at, 0.12f, 95.0f, 0.6f, 30.0f);
+        }
+        return Make("rail_joint", std::move(s));
     }();
     return clip;
 }

@@ -17,7 +17,8 @@ public:
     static std::shared_ptr<eng::AudioClip> DoorsClose();
     // The chime before a doors announcement (0.8 s).
     static std::shared_ptr<eng::AudioClip> Announce();
-    // The rumble of the tunnel, for looping (2 s, seamless).
+    // The rumble of the tunnel, swelling and ebbing at no steady beat, for looping (13 s,
+    // seamless), so that its loop is not heard.
     static std::shared_ptr<eng::AudioClip> Tunnel();
     // The motors' hum with the wheels' beat, for looping (1 s, seamless); its pitch follows
     // the speed.
@@ -26,6 +27,10 @@ public:
     static std::shared_ptr<eng::AudioClip> Brakes();
     // The platform's murmur and a distant chime (2.5 s).
     static std::shared_ptr<eng::AudioClip> Station();
+    // A platform's crowd: many voices murmuring, no words, for looping (11 s, seamless).
+    static std::shared_ptr<eng::AudioClip> Murmur();
+    // A bogie's wheels over a rail joint: two sharp knocks (0.2 s).
+    static std::shared_ptr<eng::AudioClip> RailJoint();
     // The horn's two-tone chord, steady, for looping while the horn is held (1 s, seamless);
     // its swell and fade come from the Horn that plays it.
     static std::shared_ptr<eng::AudioClip> Horn();

@@ -72,7 +72,7 @@ void AuthoringOverlay::Place(eng::Text& label, const SubwayNode* node) {
     bool visible = node && cam && c && !node->WayPointDirect().empty();
     eng::Vector3 p{};
     if (visible) {
-        const eng::Vector2 screen(float(eng::Screen::width()), float(eng::Screen::height()));
+        const eng::Vector2 screen{float(eng::Screen::width()), float(eng::Screen::height())};
         p = cam->WorldToScreenPoint(
             node->transform().TransformPoint(node->WayPointDirect().front()), screen);
         visible = p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= screen.x && p.y <= screen.y;

@@ -374,8 +374,9 @@ void BuildGameScene(eng::Scene&) {
         Sound("DoorsCloseAnnounce", st, RideClips::Announce(), false, 0.8f);
     eng::AudioSource& station = Sound("Station", st, RideClips::Station(), false, 0.6f);
     eng::AudioSource& tunnel = Sound("Tunnel", st, RideClips::Tunnel(), true, 0.5f);
-    station.SetGroup(int(SoundGroup::Ambience));
-    tunnel.SetGroup(int(SoundGroup::Ambience));
+    eng::AudioSource& murmur = Sound("Murmur", st, RideClips::Murmur(), true, 0.0f);
+    eng::AudioSource& joint = Sound("RailJoint", st, RideClips::RailJoint(), false, 0.6f);
+    for (eng::AudioSource* a : {&station, &tunnel, &murmur}) a->SetGroup(int(SoundGroup::Ambience));
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
     eng::AudioSource& running = Sound("Running", st, RideClips::Running(), true, 0.0f);
@@ -389,8 +390,11 @@ void BuildGameScene(eng::Scene&) {
         s.doors_close_announce = &close_announce;
         s.random_station = &station;
         s.tunnel = &tunnel;
-        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce, &station,
-                         &tunnel,     &brakes,      &running,       &horn_snd};
+        s.murmur = &murmur;
+        s.rail_joint = &joint;
+        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce,
+                         &station,    &tunnel,      &murmur,        &joint,
+                         &brakes,     &running,     &horn_snd};
     });
 
     // --- Rules and tutorial. Until the mission rules join, rides run as test rides.

@@ -127,6 +127,7 @@ void HouseAdNetwork::ChooseCreative(Fetch& fetch) {
     fetch.creative = creatives_[std::size_t(Random::Range(0, int(creatives_.size()) - 1))];
     fetch.picture = RemotePicture::Fetch(fetch.creative.imageUrl);
     fetch.stage = Fetch::Stage::Picture;
+    Advance(fetch, false);  // a picture in the cache (or held off) answers at once
 }
 
 void HouseAdNetwork::ReceiveList() {

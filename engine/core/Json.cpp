@@ -280,6 +280,12 @@ void Json::AppendQuoted(std::string& out, std::string_view s) {
     out += '"';
 }
 
+std::string Json::Escaped(std::string_view text) {
+    std::string out;
+    AppendQuoted(out, text);
+    return out.substr(1, out.size() - 2);
+}
+
 std::string Json::Dump() const {
     JsonWriter w;
     w.Value(*this, 0, false);
@@ -431,7 +437,8 @@ private:
             std::size_t keyAt = pos_;
             std::string key;
             if (!String(key)) return false;
-            if (Repeats(out, key, seen)) return FailAt(keyAt, "duplicate member \"" + key + "\"");
+            if (Repeats(out, key, seen))
+                return FailAt(keyAt, "duplicate member \"" + Json::Escaped(key) + "\"");
             Space();
             if (pos_ >= text_.size() || text_[pos_] != ':')
                 return Fail("expected ':' after a member name");

@@ -80,6 +80,9 @@ public:
     std::string Dump() const;
     // Appends `text` as a quoted JSON string (UTF-8 passes through unchanged).
     static void AppendQuoted(std::string& out, std::string_view text);
+    // `text` with the escapes of a JSON string but no quotes around it: a name read from a
+    // file, fit to quote in a one-line message.
+    static std::string Escaped(std::string_view text);
     // Shortest text that reads back as the same float (single) or double.
     static std::string NumberText(double value, bool single);
 

@@ -94,3 +94,57 @@ TEST_F(SoundFixture, StationAmbiencePlaysWhileInTheStationOnly) {
     runtime.Steps(20 * 60);
     EXPECT_EQ(runtime.routineCount(), 0u) << "every routine has ended after leaving";
 }
+
+namespace {
+
+struct SoundExtrasFixture : SoundFixture {
+    eng::AudioSource* murmur = nullptr;
+    eng::AudioSource* joint = nullptr;
+    void SetUp() override {
+        SoundFixture::SetUp();
+        murmur = &Source("murmur", content::RideClips::Murmur(), true);
+        murmur->SetVolume(0.0f);
+        joint = &Source("joint", content::RideClips::RailJoint(), false);
+        snd->murmur = murmur;
+        snd->rail_joint = joint;
+        snd->ride_sounds = {tunnel, murmur, joint};
+        runtime.Step();
+    }
+    // Knocks heard over `seconds` at `speed`.
+    int Knocks(float speed, float seconds) {
+        snd->speed = speed;
+        int knocks = 0;
+        for (int i = 0; i < int(seconds * 60.0f); ++i) {
+            const float before = joint->time();
+            const bool was = joint->isPlaying();
+            runtime.Step();
+            if (joint->isPlaying() && (!was || joint->time() < before)) ++knocks;
+        }
+        return knocks;
+    }
+};
+
+}  // namespace
+
+// The crowd swells in at a station and is gone within a second of leaving it.
+TEST_F(SoundExtrasFixture, CrowdMurmursOnlyInStations) {
+    snd->EnterStation();
+    runtime.Steps(160);
+    EXPECT_FLOAT_EQ(murmur->volume(), snd->murmur_volume);
+    snd->LeaveStation();
+    runtime.Steps(50);
+    EXPECT_EQ(murmur->volume(), 0.0f);
+}
+
+// One knock per joint: the faster the train, the more knocks a second; none standing or
+// while the ride is held.
+TEST_F(SoundExtrasFixture, RailJointsFollowTheSpeed) {
+    const struct {
+        float speed;
+        int knocks;  // in 9 s with joints every 18 m
+    } cases[] = {{0, 0}, {-0.5f, 0}, {10, 5}, {36, 18}, {-20, 10}};
+    for (const auto& c : cases) EXPECT_NEAR(Knocks(c.speed, 9.0f), c.knocks, 1) << c.speed;
+    eng::Time::SetTimeScale(0.0f);
+    EXPECT_EQ(Knocks(36, 3.0f), 0) << "held";
+    eng::Time::SetTimeScale(1.0f);
+}

@@ -133,6 +133,8 @@ TEST(JsonTest, ReportsWhereTheTextIsWrong) {
         {"{\"a\" 1}", 1, 6, "expected ':'"},
         {"{a: 1}", 1, 2, "member name"},
         {"{\"a\": 1, \"a\": 2}", 1, 10, "duplicate member"},
+        // A name with a line break is shown escaped: the message stays one line.
+        {"{\"a\\nb\": 1, \"a\\nb\": 2}", 1, 13, "duplicate member \"a\\nb\""},
         {"[01]", 1, 3, "leading zeros"},
         {"[1.]", 1, 4, "after '.'"},
         {"[1e]", 1, 4, "exponent"},

@@ -91,7 +91,7 @@ TEST_F(PictureFixture, EachPictureIsShownShrunkOrRefusedWithOneWarningNamingIt) 
         if (c.warning) {
             EXPECT_EQ(log.Count(LogLevel::Warning, c.warning), 1);
         }
-        EXPECT_LT(longest, 1000.0 / 60.0) << "a frame over its budget";
+        EXPECT_LT(longest, 100.0) << "a frame held up by a picture";
     }
     // Shrinking averages: the 100/200 columns of the wide picture become 150.
     auto wide = RemotePicture::Fetch(server.Url("/wide.png"));

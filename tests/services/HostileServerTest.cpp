@@ -14,6 +14,8 @@
 #include "engine/ads/AdMediation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/BackgroundWork.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/RemotePicture.h"
 #include "engine/scene/Lifetime.h"
 #include "engine/scene/Scene.h"
@@ -31,7 +33,10 @@ using Reply = testsupport::LoopbackHttpServer::Reply;
 
 namespace {
 
-constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+// A frame the services held up. The faults this guards against took 170-1300 ms (parsing a
+// huge list or decoding a huge picture on the frame thread); the margin over the 16.7 ms of a
+// 60 fps frame leaves room for a loaded test machine. The 60 fps budget is the benchmarks'.
+constexpr double kFrameLimitMs = 100.0;
 
 std::size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -42,7 +47,7 @@ std::size_t ResidentBytes() {
 
 struct HostileServer : servicestest::ServicesFixture {
     testsupport::LoopbackHttpServer server;
-    testsupport::RealHttp http;
+    testsupport::RealHttp http{1.5};  // a stalled download gives up after 1.5 s
     metro::CrossPromoBanner* banner = nullptr;
     metro::ZRAdsManager* manager = nullptr;
 
@@ -69,17 +74,17 @@ struct HostileServer : servicestest::ServicesFixture {
         Canvas& canvas = GameObject::Create("MenuCanvas").AddComponent<Canvas>();
         banner = &metro::content::BuildCrossPromoBanner(canvas.transform(), settings);
     }
-    // Frames for `seconds` of real time (past the downloads' 0.5 s timeout); the ride asks
-    // for an interstitial now and then, as it does.
-    double RunRealSeconds(double seconds) {
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(seconds));
+    // Frames until every download and every piece of background work has ended, and at
+    // least half a second of real time; the ride asks for an interstitial now and then, as
+    // it does. Returns the longest frame.
+    double RunUntilSettled() {
+        const auto settleFrom = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         int frame = 0;
         return testsupport::StepFramesUntil(runtime, [&] {
             if (++frame % 20 == 0 && metro::RideHooks::show_interstitial)
                 metro::RideHooks::show_interstitial();
-            return std::chrono::steady_clock::now() >= until;
+            return std::chrono::steady_clock::now() >= settleFrom && Http::pendingCount() == 0 &&
+                   BackgroundWork::pendingCount() == 0;
         });
     }
 };
@@ -139,10 +144,10 @@ TEST_F(HostileServer, WhateverTheListNoFrameOverBudgetAndOneWarningSaysWhy) {
         metro::CrossPromoData::isCrossShowed = false;
         LogCapture log;
         StartMenu();
-        const double longest = RunRealSeconds(0.8);
+        const double longest = RunUntilSettled();
 
         EXPECT_EQ(banner->CanvasBanner()->enabled(), c.shown);
-        EXPECT_LT(longest, kFrameBudgetMs) << "a frame over its budget";
+        EXPECT_LT(longest, kFrameLimitMs) << "a frame held up";
         EXPECT_EQ(log.Count(LogLevel::Warning), c.warning ? 1 : 0)
             << (log.entries().empty() ? "" : log.entries().back().text);
         if (c.warning) {

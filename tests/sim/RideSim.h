@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "engine/core/Json.h"
 #include "engine/scene/GameObject.h"
 #include "ride/MainController.h"
+#include "rules/StaticData.h"
 #include "sim/Simulator.h"
+#include "track/SubwayGenerator.h"
 
 namespace metro {
 
@@ -88,6 +91,23 @@ inline RideRun GameRide(SimOptions o, std::function<void()> ready = {},
         pos = end + 1;
     }
     return run;
+}
+
+// Lays out a short line of our own and rides it (a scene-ready step for Ride): end,
+// lead-in, station "Alpha", tunnel, station "Beta", lead-in, end.
+inline void RideOnAShortLine() {
+    SubwayGenerator& g = *eng::GameObject::Find("Generator")->GetComponent<SubwayGenerator>();
+    g.DATA = std::make_shared<SubwayData>(*g.DATA);
+    g.Clear();
+    g.Add(4, false, g.tunnels);
+    g.Add(1, false, g.stations)->GetComponent<Station>()->name = "Alpha";
+    g.Add(1, false, g.tunnels);
+    g.Add(2, false, g.stations)->GetComponent<Station>()->name = "Beta";
+    g.Add(4, false, g.tunnels);
+    g.Finilize();
+    g.Save("Short line");
+    g.Clear();
+    StaticData::CurrentLine = int(g.DATA->Lines.size());
 }
 
 // A test ride (see MakeTestRide), prepared further by `ready`.

@@ -203,33 +203,16 @@ TEST(RideSim, TurnsAboutAtBothEndPieces) {
     std::vector<Turn> turns;
     const SubwayNode* last = nullptr;
     bool last_revers = false;
-    RideRun run = Ride(
-        o,
-        [] {
-            SubwayGenerator& g =
-                *eng::GameObject::Find("Generator")->GetComponent<SubwayGenerator>();
-            g.DATA = std::make_shared<SubwayData>(*g.DATA);
-            g.Clear();
-            g.Add(4, false, g.tunnels);
-            g.Add(1, false, g.stations)->GetComponent<Station>()->name = "Alpha";
-            g.Add(1, false, g.tunnels);
-            g.Add(2, false, g.stations)->GetComponent<Station>()->name = "Beta";
-            g.Add(4, false, g.tunnels);
-            g.Finilize();
-            g.Save("Short line");
-            g.Clear();
-            StaticData::CurrentLine = int(g.DATA->Lines.size());
-        },
-        [&] {
-            MainController* mc = MainController::Instance.get();
-            if (!mc || !mc->node) return true;
-            if (last && mc->revers != last_revers)
-                turns.push_back(
-                    {last->type == NodeType::Finish, mc->node.get() == last->next.get(), mc->ind});
-            last = mc->node.get();
-            last_revers = mc->revers;
-            return turns.size() < 2;
-        });
+    RideRun run = Ride(o, metro::testing::RideOnAShortLine, [&] {
+        MainController* mc = MainController::Instance.get();
+        if (!mc || !mc->node) return true;
+        if (last && mc->revers != last_revers)
+            turns.push_back(
+                {last->type == NodeType::Finish, mc->node.get() == last->next.get(), mc->ind});
+        last = mc->node.get();
+        last_revers = mc->revers;
+        return turns.size() < 2;
+    });
     ASSERT_EQ(run.outcome.exitCode, 0) << run.outcome.error;
     ASSERT_EQ(turns.size(), 2u) << "both ends within the time";
     for (const Turn& t : turns) {

@@ -111,21 +111,19 @@ TEST(TrainConsist, MoveThroughACurveBendsTheChainAlongTheTrack) {
         return std::fabs(Vector3::Distance(p, centre) - radius);
     };
 
-    // The head aims at the next waypoint, so its rear stands out on the tangent, about
-    // L²/2R outside the curve. Each car trails like a trailer hitched to the one in front:
-    // its rear runs on a circle about L²/2R inside the one its front runs on (r² shrinks by
-    // L² a car), so car k (first car k = 1) settles about (k - 1)·L²/2R inside the track and
-    // swings a little further entering and leaving the curve; k·L²/2R bounds it with one
-    // off-tracking to spare (seen: 0.87, 1.92, 3.08, 4.27 m). The rigid train of before put
-    // the first car's rear ≈ 4.7 m out, the last one's ≈ 24 m.
-    const float off_tracking = length * length / (2 * radius);  // 1.25 m
+    // Every car, the head too, lies along the way the head has come, both its couplings on
+    // it: in the curve they stay on the circle (the way is the polyline of 3° steps, a few
+    // millimetres inside it). A car aimed at the next waypoint would stand its rear out on
+    // the tangent, L²/2R = 1.25 m outside; one trailing like a trailer runs L²/2R inside the
+    // car in front, the last car metres off; the rigid train of before, 24 m.
+    const float off_tracking = 0.02f;
     std::vector<float> worst(cars, 0.0f);
     float smallest_bend = 180.0f;  // between neighbouring cars, head deep in the curve
     int bends_seen = 0;
 
     Transform& start = Marker("start", way[0]);
     Transform& target = Marker("target", way[1]);
-    rig.head->Init(start, target);
+    rig.head->Init(start, Marker("ahead", {0, 0, 10}));  // on the straight before the curve
     std::size_t aim = 1;
     int frames = 0;
     while (aim < way.size() && frames < 10000) {
@@ -157,7 +155,7 @@ TEST(TrainConsist, MoveThroughACurveBendsTheChainAlongTheTrack) {
     EXPECT_GT(smallest_bend, 5.0f);
     for (int k = 0; k < cars; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_LT(worst[k], float(k + 1) * off_tracking);
+        EXPECT_LT(worst[k], off_tracking);
     }
     // Out of the curve on the straight: the whole train lines up again along +X at z = 40.
     ExpectNear(rig.head->transform().forward(), Vector3::right());
@@ -166,30 +164,27 @@ TEST(TrainConsist, MoveThroughACurveBendsTheChainAlongTheTrack) {
     ExpectNear(last.position(), {radius + straight - length * cars, 0, radius});
 }
 
-TEST(TrainConsist, CarKeepsItsRotationWhenItHasNothingToTurnBy) {
+TEST(TrainConsist, ACarPushedOffTheWayIsLaidBackOnItByTheNextMove) {
     struct Case {
         const char* what;
-        bool rear_on_the_coupling;  // else the head stands still
+        float step;  // how far the head moves
     };
-    const Case cases[] = {{"head does not move", false},
-                          {"car's rear already on the front coupling", true}};
+    const Case cases[] = {{"head does not move", 0.0f}, {"head moves on", 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Runtime runtime;
         TrainRig rig = MakeTrain(2);
         Transform& target = StartRun(rig, {0, 0, 0}, {30, 0, 30});
+        // Turned 40° off and moved away: a car's pose is the way's, not what it had.
         Transform& car = rig.cars[0]->transform();
-        // A pose to keep, 40° off the head's heading: either the head stands still, or the
-        // car's rear stands just where the head's coupling is about to be (no heading).
         car.SetEulerAngles({0, 85, 0});
-        const float step = c.rear_on_the_coupling ? 1.0f : 0.0f;
-        if (c.rear_on_the_coupling)
-            car.SetPosition(rig.head->backward->position() +
-                            rig.head->transform().forward() * step + car.forward() * 10.0f);
-        const Quaternion kept = car.rotation();
-        rig.head->Move(step, &target);
-        EXPECT_EQ(car.rotation(), kept);
+        car.SetPosition({7, 3, -2});
+        rig.head->Move(c.step, &target);
         ExpectCoupled(rig);
+        ExpectInLine(rig);  // the way behind is the straight line the train stood on
+        ExpectNear(
+            rig.cars[1]->backward->position(),
+            rig.head->transform().position() - rig.head->transform().forward() * (10.0f * 3));
     }
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/scene/Runtime.h"
+#include "sim/Replay.h"
+#include "sim/ReplayRecorder.h"
+
+namespace metro {
+
+// Every ride the player drives is recorded into the save folder's replays/: the newest few
+// as ride-1.replay (the latest) to ride-<kKept>.replay, and each mission's fastest win as
+// best-mission-N.replay. Each ride gets its own seed for the game's random draws, written
+// into its recording with the clock it starts on, so `metrocab --replay FILE` rides it again.
+class RideRecording : public eng::FrameHook {
+public:
+    static constexpr int kKept = 5;
+
+    // Rides are built by the "Game" scene builder; this wraps it (and unwraps on going).
+    explicit RideRecording(std::string saveDir);
+    ~RideRecording() override;
+    RideRecording(const RideRecording&) = delete;
+    RideRecording& operator=(const RideRecording&) = delete;
+
+    void OnFrameEnd() override;
+    void OnRuntimeEnd() override;
+
+    // Ends the recording of the ride under way, if any, and writes it.
+    void Finish();
+
+private:
+    void Begin();
+
+    std::string dir_;
+    std::uint32_t dataVersion_ = 0;
+    std::unique_ptr<Replay> replay_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    int level_ = 0;
+    bool new_time_record_ = false;
+    bool seen_ride_ = false;  // the ride's log has been seen since the recording began
+    bool registered_ = false;
+};
+
+}  // namespace metro

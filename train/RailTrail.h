@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Vector3.h"
+
+namespace metro {
+
+// The way the train's head has come, as the corners of its path (the points where it turned
+// toward a new waypoint), newest first: the cars follow it, each with both couplings on it.
+// A ring of fixed room: it never allocates after it is made, and forgets the oldest corners,
+// which lie far behind the last car.
+class RailTrail {
+public:
+    explicit RailTrail(std::size_t room = 1024) : points_(room) {}
+
+    void Clear() { size_ = 0; }
+    // A new newest corner.
+    void Push(eng::Vector3 p);
+    std::size_t size() const { return size_; }
+    // Corner i, 0 the newest.
+    eng::Vector3 Corner(std::size_t i) const;
+
+    // The point on the path behind `front` at the straight distance `length` from it. The
+    // path runs from `front` through the corners from `cursor` on (front lies before corner
+    // `cursor`); `cursor` is moved on to the corner after the point found, so that the next
+    // car's search starts there. Past the oldest corner the path goes straight on the way
+    // its last piece runs (along `away` when there is no piece at all).
+    eng::Vector3 PointBehind(eng::Vector3 front, float length, std::size_t& cursor,
+                             eng::Vector3 away) const;
+
+private:
+    std::vector<eng::Vector3> points_;
+    std::size_t newest_ = 0;
+    std::size_t size_ = 0;
+};
+
+}  // namespace metro
