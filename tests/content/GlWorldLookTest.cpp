@@ -3,11 +3,14 @@
 // signal at red. Needs a display (scripts/screenshots.sh runs it under Xvfb); skips without.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "content/stations/PassengerModels.h"
 #include "content/track/SignalHead.h"
 #include "content/track/StopBoard.h"
 #include "content/track/TrackMesh.h"
@@ -69,14 +72,15 @@ protected:
         const std::uint8_t* p = &pixels_[(std::size_t(y) * kW + std::size_t(x)) * 4];
         return {p[0], p[1], p[2]};
     }
-    // The camera and a headlight beside it at `at`, looking at `target`.
-    void Eye(Vector3 at, Vector3 target) {
+    // The camera (and a headlight beside it) at `at`, looking at `target`.
+    void Eye(Vector3 at, Vector3 target, bool headlight = true) {
         GameObject& g = GameObject::Create("camera");
         g.transform().SetPosition(at);
         g.transform().LookAt(target);
         Camera& c = g.AddComponent<Camera>();
         c.SetClearColor(Color::black());
         c.SetFieldOfView(30);
+        if (!headlight) return;
         Light& l = g.AddComponent<Light>();
         l.SetType(LightType::Spot);
         l.SetRange(60);
@@ -154,6 +158,52 @@ TEST_F(GlWorldLookTest, ASignalAtRedDoesNotFloodTheTunnelWithRed) {
             excess += p.r - (p.g + p.b) / 2;
         }
     EXPECT_LT(excess / (kW * kH), 8) << "the tunnel is flooded with red";
+}
+
+TEST_F(GlWorldLookTest, EveryPassengerShowsAHeadAgainstTheWhiteTiles) {
+    // Each figure alone, facing the camera 3.5 m away, in front of a wall as bright as the
+    // halls' glowing tiles, under the halls' light: the head stands out from the wall
+    // instead of melting into it.
+    RenderSettings::SetAmbientLight(Color(0.8f, 0.8f, 0.8f));
+    metro::content::TrackMesh tiles;
+    tiles.Quad({-5, -1, -1.5f}, {5, -1, -1.5f}, {5, 4, -1.5f}, {-5, 4, -1.5f}, Color::Hex(0xe6e3da),
+               {0, 0, 1});
+    auto tile_look = std::make_shared<Material>("tiles", Color(0.8f, 0.8f, 0.8f));
+    tile_look->SetEmissionColor(Color(0.5f, 0.5f, 0.47f));
+    metro::content::PartMesh::Attach(GameObject::Create("wall"), tiles.Build("wall"), tile_look);
+    const auto models = metro::content::BuildPassengerModels(nullptr);
+    ASSERT_GE(models.size(), 4u);
+    Eye({0, 1.0f, 3.5f}, {0, 1.0f, 0}, false);
+    for (const auto& m : models) m->SetActive(false);
+    models.front()->transform().parent()->gameObject().SetActive(true);
+    Draw();
+    const std::vector<std::uint8_t> wall = pixels_;
+    const auto differs = [&](int x, int y) {
+        const std::uint8_t* a = &wall[(std::size_t(y) * kW + std::size_t(x)) * 4];
+        const Rgb p = At(x, y);
+        return std::abs(p.r - a[0]) + std::abs(p.g - a[1]) + std::abs(p.b - a[2]) > 60;
+    };
+    for (const auto& shown : models) {
+        SCOPED_TRACE(shown->name());
+        for (const auto& m : models) m->SetActive(m.get() == shown.get());
+        Draw();
+        int top = kH;
+        for (int y = 0; y < kH && top == kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (differs(x, y)) {
+                    top = y;
+                    break;
+                }
+        // The feet stand 1 m below the eye: at the picture's centre row plus 1 m.
+        const int feet = kH / 2 + int(float(kH) / (2 * 3.5f * 0.26795f));
+        ASSERT_LT(top, feet) << "the figure shows";
+        const int tall = feet - top;
+        EXPECT_GT(tall, kH * 8 / 10) << "from its feet to the top of its head";
+        int head = 0;  // pixels of the top 14 %, head and hair
+        for (int y = top; y < top + tall * 14 / 100; ++y)
+            for (int x = 0; x < kW; ++x) head += differs(x, y) ? 1 : 0;
+        EXPECT_GT(head, 150) << "a head that stands out from the wall";
+    }
 }
 
 }  // namespace

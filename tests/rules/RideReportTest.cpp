@@ -64,6 +64,13 @@ TEST(RideReviewTexts, SayWhatHappenedWhereAndWhy) {
     late.offset = -0.4f;
     late.on_target = false;
     EXPECT_NE(RideReviewScreen::StopRow(late).find("0.40 M LATE  OFF TARGET"), std::string::npos);
+    for (float at : {0.0f, 0.004f, -0.004f}) {
+        RideReport::Stop sign = early;
+        sign.offset = at;
+        EXPECT_NE(RideReviewScreen::StopRow(sign).find("0.00 M AT THE SIGN  ON TARGET"),
+                  std::string::npos)
+            << at;
+    }
 
     RideReport r;
     r.AddMark(RideReport::MarkKind::Station, 100, 0, "Bastille");
