@@ -18,7 +18,13 @@ packages=(
 )
 for arg in "$@"; do
   case "$arg" in
-    --web) packages+=(emscripten) ;;
+    # The web page: its toolchain, font subsetting, compression, and the browser tests'
+    # chromium and node (npm only when no node is there yet: a node from elsewhere brings
+    # its own npm, and Debian's would fight it).
+    --web)
+      packages+=(emscripten fonttools brotli chromium)
+      command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+      ;;
     # Making and checking the Debian package (scripts/package.sh).
     --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
     # The fuzz targets (scripts/fuzz.sh) and the clang sanitizer build: clang, libFuzzer and
