@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ParseReal.h"
+
 namespace metro {
 
 // Reads "--name value" style arguments one at a time and remembers the first problem,
@@ -44,8 +46,7 @@ public:
         auto v = Value(option);
         if (!v) return std::nullopt;
         double d = 0;
-        auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), d);
-        if (ec != std::errc() || p != v->data() + v->size() || !(d >= lo && d <= hi)) {
+        if (!ParseReal(*v, d) || !(d >= lo && d <= hi)) {
             Fail("option " + std::string(option) + " expects a number from " + Short(lo) + " to " +
                  Short(hi) + ", got '" + *v + "'");
             return std::nullopt;

@@ -70,8 +70,11 @@ void DesktopSession::Poll() {
     if (offscreen_) eng::Screen::SetSize(offscreen_->width(), offscreen_->height());
 }
 
-void DesktopSession::Step(eng::Runtime& runtime) {
-    runtime.Step();
+bool DesktopSession::Visible() const {
+    return offscreen_ || window_->shown();
+}
+
+void DesktopSession::AfterStep() {
     if (eng::Input::GetKeyDown(eng::KeyCode::F1))
         renderer_->SetAuthoringView(!renderer_->authoringView());
 }
@@ -83,25 +86,18 @@ void DesktopSession::Render() {
 }
 
 void DesktopSession::StepAndRender(eng::Runtime& runtime) {
-    Poll();
-    Step(runtime);
-    Render();
+    FrameLoop(*this, runtime).FixedFrame();
 }
 
 void DesktopSession::RunInteractive(eng::Runtime& runtime) {
     std::signal(SIGINT, &OnStopSignal);
     std::signal(SIGTERM, &OnStopSignal);
-    eng::FixedStepClock clock;
+    FrameLoop loop(*this, runtime);
     while (!shouldClose()) {
-        Poll();
-        const int steps = clock.Advance(eng::GlfwWindow::Now());
-        if (steps == 0) {
-            // Nothing new to show: wait for the next step instead of drawing the same picture.
-            std::this_thread::sleep_for(std::chrono::duration<double>(clock.untilNext()));
-            continue;
-        }
-        for (int i = 0; i < steps && !shouldClose(); ++i) Step(runtime);
-        Render();
+        const FrameLoop::Result frame = loop.Frame(eng::GlfwWindow::Now());
+        // Nothing new to show: wait for the next step instead of drawing the same picture.
+        if (frame.steps == 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(frame.untilNext));
     }
 }
 

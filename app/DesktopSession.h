@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameLoop.h"
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/glfw/FixedStepClock.h"
 #include "engine/backends/glfw/GlfwWindow.h"
 
 namespace eng {
@@ -18,7 +18,7 @@ namespace metro {
 // The game's window and picture on the desktop: a GLFW window with its OpenGL context, the
 // renderer, and optionally an offscreen picture of a fixed size (screenshots, benchmarks).
 // The Runtime is the caller's and must outlive nothing here: make it first, end it last.
-class DesktopSession {
+class DesktopSession : public FrameHost {
 public:
     struct Config {
         int width = 1280;
@@ -55,9 +55,11 @@ public:
     int pictureHeight() const;
 
 private:
-    void Poll();
-    void Step(eng::Runtime& runtime);
-    void Render();
+    void Poll() override;
+    void AfterStep() override;
+    void Render() override;
+    bool Visible() const override;
+    bool Stopping() const override { return shouldClose(); }
 
     Config config_;
     std::unique_ptr<eng::GlfwWindow> window_;

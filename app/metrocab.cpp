@@ -8,35 +8,30 @@
 
 #include "app/DesktopSession.h"
 #include "app/FullscreenSetting.h"
+#include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
 #include "app/RideRecording.h"
 #include "app/Version.h"
-#include "content/scenes/ApproachDriver.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
-#include "content/scenes/SettingsUi.h"
-#include "content/services/PrivacyScreens.h"
-#include "content/services/ServicesContent.h"
-#include "content/stations/StartViewpoint.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioDecoder.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
 #include "engine/backends/posix/SpawnUrlOpener.h"
 #include "engine/backends/stb/StbImageDecoder.h"
+#include "engine/backends/stb/StbVorbisDecoder.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FilePrefsStore.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Texture2D.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
-#include "rules/StaticData.h"
-#include "track/DataError.h"
 #include "track/DefaultDataDir.h"
 
 namespace {
@@ -130,34 +125,13 @@ int Run(metro::MetrocabOptions o) {
         playback.PrepareGame();
     }
     InstallDesktopPlatform(o);
-    for (const auto& [key, value] : o.prefs) eng::PlayerPrefs::SetInt(key, value);
-    if (o.level > 0 || o.line > 0) {
-        // Straight into a ride: progress comes from the store, the ride from the options.
-        metro::StaticData::Reset();
-        metro::StaticData::CurrentLevel = o.level;
-        metro::StaticData::CurrentLine = o.level > 0 ? 1 : o.line;
-    }
+    metro::ApplyStartOptions(o);
 
     eng::Runtime runtime;
-    // The track data is read once, before any scene, so bad data stops the game here.
     const std::string dataDir = o.dataDir.empty() ? metro::DefaultDataDir() : o.dataDir;
     if (scene != metro::kRenderCheckScene) {
-        metro::DataError dataError;
-        if (!metro::content::GameData::Load(dataDir, dataError)) {
-            std::fprintf(stderr, "metrocab: %s\n", dataError.ToString().c_str());
-            return 3;
-        }
-        const int lines = int(metro::content::GameData::Catalogue()->Lines.size());
-        if (o.line > lines) {
-            std::fprintf(
-                stderr,
-                "metrocab: option --line expects a line from 1 to %d, got '%d' (try --help)\n",
-                lines, o.line);
-            return 2;
-        }
         // A replay shows the ride alone: no ads break into it.
-        if (o.replayFile.empty())
-            metro::content::InstallServices(metro::content::LoadServicesSettings(dataDir));
+        if (const int status = metro::LoadGameData(o, dataDir, o.replayFile.empty())) return status;
     }
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
@@ -173,6 +147,7 @@ int Run(metro::MetrocabOptions o) {
     }
     // Screenshots are silent; the game tries the sound device and else runs silent.
     if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
+    eng::AudioDecoder::Install(std::make_unique<eng::StbVorbisDecoder>());
 
     // The window follows the fullscreen setting (read with the progress as the scene starts)
     // unless --fullscreen asked for it already.
@@ -188,40 +163,7 @@ int Run(metro::MetrocabOptions o) {
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
-    if (o.open == "privacy" || o.open == "consent")
-        metro::content::OpenPrivacyScreen(o.open == "consent");
-    else if (!o.open.empty())
-        metro::content::OpenMenuScreen(o.open);
-    if (o.view != metro::MetrocabOptions::kRideView) {
-        const int viewpoints = metro::content::StartViewpoint::ViewpointCount();
-        if (viewpoints == 0) {
-            std::fprintf(stderr, "metrocab: option --view needs a ride, and this scene has none\n");
-            return 2;
-        }
-        if (o.view >= viewpoints) {
-            std::fprintf(stderr,
-                         "metrocab: option --view expects a viewpoint from 0 to %d or 'station', "
-                         "got '%d' (try --help)\n",
-                         viewpoints - 1, o.view);
-            return 2;
-        }
-        eng::GameObject::Create("StartViewpoint")
-            .AddComponent<metro::content::StartViewpoint>([&](metro::content::StartViewpoint& v) {
-                v.view = o.view == metro::MetrocabOptions::kStationView
-                             ? metro::content::StartViewpoint::kStation
-                             : o.view;
-            });
-    }
-    if (!std::isnan(o.approach)) {
-        if (metro::content::StartViewpoint::ViewpointCount() == 0) {
-            std::fprintf(stderr,
-                         "metrocab: option --approach needs a ride, and this scene has none\n");
-            return 2;
-        }
-        eng::GameObject::Create("ApproachDriver")
-            .AddComponent<metro::content::ApproachDriver>(
-                [&](metro::content::ApproachDriver& d) { d.stand_before = o.approach; });
-    }
+    if (const int status = metro::PrepareStartScene(o)) return status;
     int status = 0;
     if (o.frames > 0) {
         for (int i = 0; i < o.frames && !session.shouldClose(); ++i) session.StepAndRender(runtime);

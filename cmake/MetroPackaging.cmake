@@ -29,6 +29,11 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/${METRO_APP_ID}.metainfo.xml.in
 
 install(TARGETS metrocab metrocab-sim metrocab-author RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/metrocab)
+# The station announcements the build spoke (tools/CMakeLists.txt), beside the data where
+# the game looks for them first; a build without espeak-ng has none and installs none.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/announcements/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metrocab/announcements OPTIONAL
+        FILES_MATCHING PATTERN "*.ogg")
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${METRO_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${METRO_APP_ID}.metainfo.xml

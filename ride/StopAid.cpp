@@ -45,7 +45,9 @@ void StopAid::Show(bool shown) {
 
 void StopAid::Update() {
     const MainController* mc = ride.get();
-    if (!mc || mc->ResultShown()) {
+    // Under a screen that holds the ride (the introduction, pause, a result) there is no
+    // stop to make, and the plate would sit under that screen's panel.
+    if (!mc || mc->HoldShown()) {
         state_ = State::Hidden;
         Show(false);
         return;

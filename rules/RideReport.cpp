@@ -12,7 +12,7 @@ void RideReport::SetName(Name& name, std::string_view text) {
     // Never cut a letter of several bytes in two.
     if (n < text.size())
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    std::memcpy(name.data(), text.data(), n);
+    if (n > 0) std::memcpy(name.data(), text.data(), n);  // an empty view may have no data
     name[n] = 0;
 }
 

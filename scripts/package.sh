@@ -52,6 +52,9 @@ for size in 16 48 256 512; do
   "$root/usr/bin/metrocab" --check-not-blank "$icon" >/dev/null || fail "the ${size}px icon is blank"
 done
 
+ls "$root/usr/share/metrocab/announcements/line-1/"*-here.ogg >/dev/null 2>&1 ||
+  fail "the package has no station announcements"
+
 echo "== the installed game runs from $root"
 "$root/usr/bin/metrocab" --version
 validated=$("$root/usr/bin/metrocab-author" validate)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Metro Cab needs to build, test and play.
 # Idempotent: only missing packages are installed. Runs apt as root directly,
-# otherwise through sudo. Pass --web to also install the web toolchain, --package for
+# otherwise through sudo. espeak-ng and vorbis-tools speak the station announcements at build
+# time. Pass --web to also install the web toolchain, --package for
 # making and checking the Debian package, --fuzz for the fuzz targets (clang, libFuzzer).
 set -euo pipefail
 
@@ -12,11 +13,18 @@ packages=(
   libx11-dev libxi-dev libxss-dev libxrandr-dev libxtst-dev
   libcurl4-openssl-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core
+  espeak-ng vorbis-tools
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 for arg in "$@"; do
   case "$arg" in
-    --web) packages+=(emscripten) ;;
+    # The web page: its toolchain, font subsetting, compression, and the browser tests'
+    # chromium and node (npm only when no node is there yet: a node from elsewhere brings
+    # its own npm, and Debian's would fight it).
+    --web)
+      packages+=(emscripten fonttools brotli chromium)
+      command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+      ;;
     # Making and checking the Debian package (scripts/package.sh).
     --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
     # The fuzz targets (scripts/fuzz.sh) and the clang sanitizer build: clang, libFuzzer and

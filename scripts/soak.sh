@@ -93,9 +93,11 @@ while read -r -a f; do
     problem "${f[*]}: the clock stood still at ${f[n - 1]} s (a silent freeze)"
 done <"$work/results"
 
-# Memory over a short and a long free ride of line 1, driven by the autopilot.
+# Memory over a short and a long free ride of line 1, driven by the autopilot; every line is
+# open already, so the ride turns at the line's ends instead of ending at a new line.
 rss() {
-  /usr/bin/time -f %M "$release" --line 1 --seed 1 --max-seconds "$1" --events /dev/null \
+  /usr/bin/time -f %M "$release" --line 1 --seed 1 --max-seconds "$1" --pref "line=$lines" \
+    --events /dev/null \
     2>&1 >/dev/null | tail -1
 }
 short_kb=$(rss "${memory_seconds[0]}")

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Compiles every library of the game (engine without desktop backends, engine_stb, game
-# and content libraries) with Debian's emscripten, so that code the web toolchain cannot
-# build fails here on the day it is written. Compile and archive only: no executables,
-# tests or optimiser. Exits non-zero, with the compiler's message shown, on any failure.
+# Builds the web page with Debian's emscripten (the web-page preset, -Os -flto):
+# build/web-page/app/metrocab.html with its .js, .wasm, .data, manifest, icons, service
+# worker and compressed copies. Every library of the game is compiled on the way (engine,
+# the web backends, engine_stb, game and content libraries), so code the web toolchain
+# cannot build fails here on the day it is written. Exits non-zero, with the compiler's
+# message shown, on any failure.
 # Usage: scripts/web-build.sh   (CMAKE_BUILD_PARALLEL_LEVEL sets the jobs; default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh --web
 
-build=build/web
+build=build/web-page
+# emscripten runs its JavaScript tools with node, which finds their modules (acorn) here.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 mkdir -p "$build"
 
 # Debian ships emscripten with a prebuilt, frozen cache under /usr/share, which any user
@@ -45,7 +49,7 @@ if ! probe; then
 fi
 
 # Configuring an existing build folder again is quick and picks up preset changes.
-if ! emcmake cmake --preset web >"$build/configure.log" 2>&1; then
+if ! emcmake cmake --preset web-page >"$build/configure.log" 2>&1; then
   cat "$build/configure.log" >&2
   echo "web-build.sh: configuring the web build failed" >&2
   exit 1
@@ -58,3 +62,4 @@ if ! cmake --build "$build" -j "$jobs"; then
 fi
 libs=$(find "$build" -name .emcache -prune -o -name '*.a' -printf '%f\n' | sort | tr '\n' ' ')
 echo "web-build.sh: web toolchain compiled: ${libs:-no libraries}"
+echo "web-build.sh: the page is $build/app/metrocab.html (scripts/play-web.sh serves it)"

@@ -8,9 +8,9 @@
 
 namespace metro {
 
-// One car of the player's train. Each car is placed by the car in front of it (`next`):
-// its origin on the front car's coupling point, turned like a trailer so that its rear
-// follows the path its front took and the train bends through curves.
+// One car of the player's train. The head lays every car along the way it has come, the
+// car's origin (its front coupling) and its rear coupling `backward` both on it, so that
+// the train bends through curves and keeps to the rails (MainTrain::Move).
 class Train : public eng::Component {
 public:
     std::vector<eng::Ref<Door>> direct_doors;  // right-hand side, in the car's own frame
@@ -22,9 +22,9 @@ public:
     eng::Ref<Train> prev;                      // the car behind (none for the last car)
     float rotation_speed = 0.01f;
 
-    // Places this car behind `next`, facing from its rear coupling's last position toward
-    // its new front, and hands the call on to the car behind. A car uses neither argument
-    // for its own placement.
+    // Places this car plainly on the coupling of `next`, facing its look point, and hands
+    // the call on to the car behind (a chain moved from a car; the head lays its train
+    // itself). A car uses neither argument for its own placement.
     virtual void Move(float move_speed, eng::Transform* target);
     virtual void OpenDoors(bool right);
     virtual void CloseDoors(bool right);

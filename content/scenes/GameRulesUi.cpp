@@ -7,6 +7,7 @@
 #include "content/scenes/ModalShade.h"
 #include "content/scenes/TutorialPointer.h"
 #include "content/scenes/UiBuild.h"
+#include "content/track/SignalHead.h"
 #include "content/train/PartMesh.h"
 #include "engine/gfx/Light.h"
 #include "engine/gfx/Material.h"
@@ -37,43 +38,6 @@ const Color kText(0.95f, 0.95f, 0.9f, 1.0f);
 const Color kGold(1.0f, 0.82f, 0.2f, 1.0f);
 const Color kRed(1.0f, 0.3f, 0.25f, 1.0f);
 
-// The signal in the tunnel: a head hanging from the vault over the track (the train passes
-// under it, whichever side its tunnel wall is on), with three lenses and two lights that
-// take the signal's colour. Its origin is the track point the rules put it on.
-Semaphore& SignalModel() {
-    GameObject& root = GameObject::Create("Semaphore");
-    PartMesh m("SemaphoreHead");
-    const Color housing = Color::Hex(0x1d1f22);
-    m.Box({0, 5.1f, 0}, {0.12f, 0.5f, 0.12f}, Color::Hex(0x55585c));  // hanger from the vault
-    m.Box({0, 4.35f, 0}, {0.55f, 1.1f, 0.32f}, housing);
-    for (float y : {4.7f, 4.35f, 4.0f})
-        m.Cylinder({0, y, 0.17f}, eng::Quaternion::Euler({90, 0, 0}), 0.12f, 0.04f,
-                   Color::Hex(0x3b3f44));
-    auto material = std::make_shared<eng::Material>("Semaphore", Color::white());
-    PartMesh::Attach(root, m.mesh(), material);
-
-    Semaphore& sem = root.AddComponent<Semaphore>();
-    // The head faces the train (the signal turns to look at it): the lights shine toward it.
-    GameObject& glow = GameObject::Create("Glow", &root.transform());
-    glow.transform().SetLocalPosition({0, 4.35f, 0.6f});
-    eng::Light& near_light = glow.AddComponent<eng::Light>([](eng::Light& l) {
-        l.SetType(eng::LightType::Point);
-        l.SetRange(12.0f);
-        l.SetIntensity(2.0f);
-    });
-    GameObject& beam = GameObject::Create("Beam", &root.transform());
-    beam.transform().SetLocalPosition({0, 4.35f, 0.3f});
-    eng::Light& far_light = beam.AddComponent<eng::Light>([](eng::Light& l) {
-        l.SetType(eng::LightType::Spot);
-        l.SetRange(120.0f);
-        l.SetSpotAngle(25.0f);
-        l.SetIntensity(1.5f);
-    });
-    sem.lights = {&near_light, &far_light};
-    root.SetActive(false);
-    return sem;
-}
-
 eng::RectTransform& Panel(std::string_view name, Transform& parent, eng::Vector2 anchor,
                           eng::Vector2 position, eng::Vector2 size, Color color = kPanel) {
     eng::RectTransform& r = ui::Box(name, parent, anchor, position, size);
@@ -89,7 +53,7 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     Ref<MainController> ctl(&mc);
 
     // --- The signal: the model in the tunnel and the indicator at the top left.
-    Semaphore& sem = SignalModel();
+    Semaphore& sem = SignalHead::Build();
     eng::RectTransform& indicator = Panel("SignalIndicator", canvas, {0, 1}, {24, -24}, {110, 170});
     eng::RectTransform& lamp_box =
         ui::Box("Lamp", indicator.transform(), {0.5f, 1}, {0, -12}, {80, 80});

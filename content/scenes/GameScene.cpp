@@ -8,6 +8,7 @@
 #include "audio/RideCues.h"
 #include "audio/SoundController.h"
 #include "audio/SoundGroup.h"
+#include "content/audio/Announcer.h"
 #include "content/audio/Horn.h"
 #include "content/audio/RideClips.h"
 #include "content/audio/UiSoundBoard.h"
@@ -90,6 +91,10 @@ constexpr float kBrakeForce = 0.12f;
 // Distance fog of the ride, in metres from the camera.
 constexpr float kFogStart = 110.0f;
 constexpr float kFogEnd = 380.0f;
+// The tunnels' light besides the headlights: a directional fill that goes out with them and
+// the service lighting (ambient) that stays.
+constexpr float kFillLight = 0.25f;
+const Color kServiceLight(0.29f, 0.3f, 0.33f, 1.0f);
 
 const Color kPanel(0.12f, 0.13f, 0.15f, 1.0f);
 const Color kButton(0.2f, 0.24f, 0.3f, 0.95f);
@@ -348,20 +353,25 @@ void BuildGameScene(eng::Scene&) {
     MainTrain& head = *head_t.gameObject().GetComponent<MainTrain>();
     GameObject& oncoming = BuildOncomingTrain(nullptr);
 
-    // --- Light. The tunnels' fill light goes out with the headlights.
+    // --- Light. The tunnels' fill light goes out with the headlights; their dim service
+    // lighting, the ambient light, stays, so that the driver still sees walls and rails.
     GameObject& fill = GameObject::Create("TunnelFill");
     fill.transform().SetEulerAngles({50, 30, 0});
     eng::Light& fill_light = fill.AddComponent<eng::Light>([](eng::Light& l) {
         l.SetType(eng::LightType::Directional);
-        l.SetIntensity(0.35f);
+        l.SetIntensity(kFillLight);
         l.SetColor(Color(0.8f, 0.85f, 1.0f));
     });
+    eng::RenderSettings::SetAmbientLight(kServiceLight);
 
     // --- Viewpoints: the driver's seat first, then two views from outside the cab; all
     // ride with the head.
     Transform& seat = Marker("DriverSeat", &head_t, {0, TrainGeometry::cab_eye_height, -1.4f});
-    Transform& front_view = Marker("FrontView", &head_t, {-1.2f, 4.2f, 16.0f}, {12, 172, 0});
-    Transform& roof_view = Marker("RoofView", &head_t, {0.0f, 6.5f, -24.0f}, {10, 0, 0});
+    // In front, a little to the side and above the cab, close enough that the train's face
+    // fills the picture; above, behind the head and under the tunnel's vault (its crown is
+    // 5.6 m up, 5.3 m over a track), looking ahead over the roof of the train.
+    Transform& front_view = Marker("FrontView", &head_t, {-1.4f, 3.3f, 9.0f}, {9, 168, 0});
+    Transform& roof_view = Marker("RoofView", &head_t, {0.0f, 4.75f, -12.0f}, {7, 0, 0});
 
     // --- Sounds.
     GameObject& sounds = GameObject::Create("Sounds");
@@ -376,6 +386,7 @@ void BuildGameScene(eng::Scene&) {
     eng::AudioSource& tunnel = Sound("Tunnel", st, RideClips::Tunnel(), true, 0.5f);
     eng::AudioSource& murmur = Sound("Murmur", st, RideClips::Murmur(), true, 0.0f);
     eng::AudioSource& joint = Sound("RailJoint", st, RideClips::RailJoint(), false, 0.6f);
+    eng::AudioSource& announcement = Sound("Announcement", st, nullptr, false, 1.0f);
     for (eng::AudioSource* a : {&station, &tunnel, &murmur}) a->SetGroup(int(SoundGroup::Ambience));
     eng::AudioSource& brakes = Sound("Brakes", st, RideClips::Brakes(), true, 1.0f);
     brakes.SetPlayOnAwake(false);
@@ -392,9 +403,9 @@ void BuildGameScene(eng::Scene&) {
         s.tunnel = &tunnel;
         s.murmur = &murmur;
         s.rail_joint = &joint;
-        s.ride_sounds = {&doors_open, &doors_close, &open_announce, &close_announce,
-                         &station,    &tunnel,      &murmur,        &joint,
-                         &brakes,     &running,     &horn_snd};
+        s.ride_sounds = {&doors_open,   &doors_close, &open_announce, &close_announce,
+                         &station,      &tunnel,      &murmur,        &joint,
+                         &announcement, &brakes,      &running,       &horn_snd};
     });
 
     // --- Rules and tutorial. Until the mission rules join, rides run as test rides.
@@ -792,6 +803,12 @@ void BuildGameScene(eng::Scene&) {
 
     // The mission rules with their signal, signs, counters, popups and the tutorial.
     BuildGameRulesUi(mc, canvas);
+
+    // The station announcements.
+    sounds.AddComponent<Announcer>([&](Announcer& a) {
+        a.ride = &mc;
+        a.voice = &announcement;
+    });
 
     // The rules' and the interface's sounds.
     EnsureUiSounds();

@@ -397,14 +397,17 @@ void BuildMenuScene(eng::Scene&) {
         b.SetColors(Brightened(b.colors(), 1.0f / 0.55f));
         b.SetEnabled(false);
         Transform& bt = b.transform();
+        // Top to bottom the tile holds the goal, the number (or the lock), the stars and the
+        // reward, each in its own band.
         eng::Text& number = Bold(
-            ui::Label(ui::Box("Number", bt, {0.5f, 0.5f}, {0, 12}, {kTile, 90}), "", 64, kText));
+            ui::Label(ui::Box("Number", bt, {0.5f, 0.5f}, {0, 9}, {kTile, 50}), "", 52, kText));
+        number.SetVerticalOverflow(eng::VerticalWrapMode::Overflow);  // the digits fit the band
         number.SetEnabled(false);
-        eng::Image& lock = ui::Fill(ui::Box("Lock", bt, {0.5f, 0.5f}, {0, 12}, {76, 76}),
+        eng::Image& lock = ui::Fill(ui::Box("Lock", bt, {0.5f, 0.5f}, {0, 9}, {54, 54}),
                                     Color::white(), RulesSprites::Lock());
         lock.SetRaycastTarget(false);
         // What the mission pays.
-        eng::RectTransform& reward = ui::Box("Reward", bt, {0.5f, 0}, {0, 12}, {120, 30});
+        eng::RectTransform& reward = ui::Box("Reward", bt, {0.5f, 0}, {0, 5}, {120, 30});
         ui::Fill(ui::Box("Coin", reward.transform(), {0, 0.5f}, {6, 0}, {26, 26}), Color::white(),
                  RulesSprites::Coin())
             .SetRaycastTarget(false);

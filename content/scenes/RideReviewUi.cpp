@@ -115,9 +115,10 @@ RideReviewScreen& BuildRideReview(Transform& canvas) {
     RideReviewScreen& review = sheet.gameObject().AddComponent<RideReviewScreen>();
     RideReviewScreen::Instance = &review;
 
-    ui::Label(ui::Box("Title", st, {0.5f, 1}, {0, -44}, {600, 60}), "RIDE REVIEW", 46, kText)
+    ui::Label(ui::Box("Title", st, {0.5f, 1}, {0, -44}, {460, 60}), "RIDE REVIEW", 46, kText)
         .SetFontStyle(eng::FontStyle::Bold);
-    eng::Button& back = Button("Back", st, {0, 1}, {150, -50}, "BACK");
+    // High enough that its focus frame stays clear of the heading under it.
+    eng::Button& back = Button("Back", st, {0, 1}, {150, -30}, "BACK");
     back.SetFirstOnScreen(true);
     back.onClick.AddListener([self = Ref<RideReviewScreen>(&review)] {
         if (self) self->Back();
@@ -183,7 +184,7 @@ eng::RectTransform& StarImages(std::string_view name, Transform& parent, Vector2
 
 void AddTileStars(Transform& tile, int level) {
     std::vector<Ref<eng::Image>> images;
-    eng::RectTransform& row = StarImages("Stars", tile, {0.5f, 0.5f}, {0, -27}, 21, images);
+    eng::RectTransform& row = StarImages("Stars", tile, {0.5f, 0.5f}, {0, -29}, 21, images);
     row.gameObject().AddComponent<StarRow>([&](StarRow& s) {
         s.stars = images;
         s.level = level;

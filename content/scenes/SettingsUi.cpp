@@ -28,7 +28,9 @@ template <class F>
 eng::Button& Button(std::string_view name, Transform& parent, Vector2 position, Vector2 size,
                     std::string_view caption, Color color, F&& onClick) {
     eng::Button& b = ui::MakeButton(name, parent, {0.5f, 0.5f}, position, size, caption, color);
-    ui::Sliced(*b.gameObject().GetComponent<eng::Image>(), CabSprites::ButtonPlate(), color);
+    // The plate as the ride's screens show it; a warning colour tints it.
+    ui::Sliced(*b.gameObject().GetComponent<eng::Image>(), CabSprites::ButtonPlate(),
+               color == kButton ? Color::white() : color);
     b.onClick.AddListener(std::forward<F>(onClick));
     return b;
 }
@@ -135,7 +137,7 @@ eng::Button& AddSettingsButton(Transform& screen, Vector2 anchor, Vector2 positi
     Ref<eng::GameObject> from(&screen.gameObject());
     eng::Button& b =
         ui::MakeButton("Settings", screen, anchor, position, size, "SETTINGS", kButton);
-    ui::Sliced(*b.gameObject().GetComponent<eng::Image>(), CabSprites::ButtonPlate(), kButton);
+    ui::Sliced(*b.gameObject().GetComponent<eng::Image>(), CabSprites::ButtonPlate());
     b.onClick.AddListener([settings, from] {
         if (settings) settings->Open(from.get());
     });

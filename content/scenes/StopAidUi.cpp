@@ -58,8 +58,9 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     eng::RectTransform& sign = ui::Box("Sign", st, {0.5f, 0}, {0, 0}, {62, 4});
     sign.SetPivot({0.5f, 0.5f});
     ui::Fill(sign, kSign).SetRaycastTarget(false);
+    // The word stands just left of the mark: over it, red on red, it could not be read.
     eng::Text& stop_word =
-        ui::Label(ui::Box("Stop", sign.transform(), {0.5f, 0.5f}, {-31, 0}, {40, 16}), "STOP", 12,
+        ui::Label(ui::Box("Stop", sign.transform(), {0.5f, 0.5f}, {-53, 0}, {40, 16}), "STOP", 12,
                   kSign, eng::TextAnchor::MiddleRight);
     stop_word.SetRaycastTarget(false);
     // The train's mark hangs below its nose, which is where the distance is measured from.

@@ -10,6 +10,7 @@
 #include "content/track/PixelFont.h"
 #include "content/track/StationNameBoard.h"
 #include "content/track/StationTiles.h"
+#include "content/track/StopBoard.h"
 #include "content/track/TrackDimensions.h"
 #include "content/track/TrackMesh.h"
 #include "content/track/TrackPath.h"
@@ -46,13 +47,15 @@ const Color kFloor = Color::Hex(0x3d3c39);
 const Color kCable = Color::Hex(0x232323);
 const Color kTile = Color::Hex(0xe6e3da);
 const Color kTileBand = Color::Hex(0x2f5d8a);
+const Color kEndWall = Color::Hex(0xa29d92);
 const Color kVault = Color::Hex(0xe9e6dc);
 const Color kPlatform = Color::Hex(0x8a847a);
 const Color kPlatformEdge = Color::Hex(0xe0c33a);
 const Color kBench = Color::Hex(0x9a3b2a);
 const Color kLamp = Color::Hex(0xfff4d8);
 const Color kSignRed = Color::Hex(0xc8201e);
-const Color kPost = Color::Hex(0x505257);
+const Color kPortal = Color::Hex(0x6a6862);
+const Color kPortalReveal = Color::Hex(0x4a4946);
 const Color kBuffer = Color::Hex(0xd02a20);
 const Color kBufferStripe = Color::Hex(0xf2f2f2);
 
@@ -189,6 +192,28 @@ void EndWall(TrackMesh& m, const PathPoint& at, float half_width,
     }
 }
 
+// The portal round a tunnel's mouth in a hall's end wall: a frame of dark concrete standing
+// out from the wall, following the tunnel's vault, with its inner face (the reveal) running
+// back into the wall, so that the mouth reads as an opening with depth rather than a hole
+// cut in a flat white wall.
+void PortalFrame(TrackMesh& m, const PathPoint& at, Vector3 facing) {
+    constexpr float kFrame = 0.55f, kStandOut = 0.25f;
+    const Vector3 out = facing.normalized() * kStandOut;
+    auto place = [&](Vector2 p) { return TrackMesh::Place(at, p); };
+    const Profile inner = Vault(kTunnelHalf, kTunnelWall, kTunnelRise);
+    const Profile outer = Vault(kTunnelHalf + kFrame, kTunnelWall, kTunnelRise + kFrame);
+    // inner/outer run: right foot, right wall top, the arch, left wall top, left foot, ...
+    for (std::size_t j = 0; j + 2 < inner.size(); ++j) {  // not the floor
+        Vector3 a = place(inner[j]), b = place(inner[j + 1]);
+        Vector3 c = place(outer[j + 1]), d = place(outer[j]);
+        m.Quad(a + out, b + out, c + out, d + out, kPortal, facing);
+        // The reveal faces the tunnel's centre line.
+        Vector3 centre = place({0, kTunnelWall});
+        m.Quad(a, b, b + out, a + out, kPortalReveal, centre - (a + b) * 0.5f);
+        m.Quad(d, c, c + out, d + out, kPortal, (c + d) * 0.5f - centre);
+    }
+}
+
 void TunnelShell(TrackMesh& shell, TrackMesh& lamps, const TrackPath& centre) {
     std::vector<PathPoint> points = centre.Sample(5.0f, 20.0f);
     shell.Sweep(Vault(kTunnelHalf, kTunnelWall, kTunnelRise), points, kConcrete, {0, 2.4f}, true);
@@ -206,9 +231,13 @@ void TunnelShell(TrackMesh& shell, TrackMesh& lamps, const TrackPath& centre) {
     for (float s = 12.5f; s < centre.Length(); s += 25.0f, ++k) {
         PathPoint at = centre.At(s);
         float side = (k % 2) ? -1.0f : 1.0f;
-        Matrix4x4 t = Matrix4x4::TRS(TrackMesh::Place(at, {side * (kTunnelHalf - 0.1f), 3.3f}),
+        // A fitting on the wall, below where the vault starts to curve: its dark case on
+        // the wall and the lit tube in front of it, so it reads as a lamp on the wall rather
+        // than a speck floating in the dark.
+        Matrix4x4 t = Matrix4x4::TRS(TrackMesh::Place(at, {side * (kTunnelHalf - 0.09f), 2.25f}),
                                      Quaternion::Euler(0, at.heading, 0), Vector3::one());
-        lamps.Box(t, {0.15f, 0.2f, 0.8f}, kLamp);
+        shell.Box(t, {0.18f, 0.3f, 1.3f}, kCable);
+        lamps.Box(t * Matrix4x4::Translate({-side * 0.1f, -0.03f, 0}), {0.05f, 0.12f, 1.1f}, kLamp);
     }
 }
 
@@ -316,21 +345,26 @@ PassangerSpot& MakeSpot(Transform& parent, const Kit& kit, const std::string& na
 GameObject& MakeStopSign(Transform& root, const Kit& kit, const std::string& name, Vector3 at,
                          float yaw, float board_x) {
     GameObject& sign = Child(root, name, at, yaw);
-    static const std::shared_ptr<eng::Mesh> board = [] {
-        TrackMesh m;
-        Vector3 front(0, 0, -1);
-        m.Box(Matrix4x4::Translate({0, 1.25f, 0.05f}), {0.08f, 2.5f, 0.08f}, kPost);
-        // A red plate in a white frame with a white bar across, layers 2 cm apart.
-        auto rect = [&](float x0, float y0, float x1, float y1, float z, Color color) {
-            m.Quad({x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, color, front);
-        };
-        rect(-0.35f, 2.3f, 0.35f, 3.0f, 0.0f, Color::white());
-        rect(-0.29f, 2.36f, 0.29f, 2.94f, -0.02f, kSignRed);
-        rect(-0.22f, 2.6f, 0.22f, 2.7f, -0.04f, Color::white());
-        return m.Build("stop sign");
-    }();
     GameObject& b = Child(sign.transform(), "Board", {board_x, D::platform_height, 0});
-    PartMesh::Attach(b, board, kit.sign);
+    StopBoard::Attach(b);
+    // The stop zone painted along the platform's edge, 3 m either side of the sign (the
+    // stations' stop tolerance): a green band between white ends, shown with the sign.
+    static const std::shared_ptr<eng::Mesh> zone = [] {
+        TrackMesh m;
+        const Vector3 up(0, 1, 0);
+        auto band = [&](float x0, float x1, float z0, float z1, Color color) {
+            m.Quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, color, up);
+        };
+        const float in = D::platform_edge + 0.05f, out = D::platform_edge + 0.4f;
+        band(in, out, -3.0f, 3.0f, Color(0.15f, 0.75f, 0.3f));
+        band(in, out, -3.0f, -2.8f, Color::white());
+        band(in, out, 2.8f, 3.0f, Color::white());
+        return m.Build("stop zone");
+    }();
+    // The band is laid for a platform on the +X side; the other side mirrors it.
+    GameObject& z = Child(sign.transform(), "StopZone", {0, D::platform_height + 0.01f, 0},
+                          board_x < 0 ? 180.0f : 0.0f);
+    PartMesh::Attach(z, zone, kit.sign);
     sign.SetActive(false);
     return sign;
 }
@@ -372,8 +406,11 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
         Profile band{{x, 3.6f}, {x, 3.9f}};
         shell.Sweep(band, points, kTileBand, {0, 3.75f}, true);
     }
-    EndWall(tiles, centre.Start(), L.hall_half, top, {0, 0, 1}, kTile);
-    EndWall(tiles, centre.End(), L.hall_half, top, {0, 0, -1}, kTile);
+    // The end walls take the hall's light but not the tiles' glow, so the portals stand out.
+    EndWall(shell, centre.Start(), L.hall_half, top, {0, 0, 1}, kEndWall);
+    EndWall(shell, centre.End(), L.hall_half, top, {0, 0, -1}, kEndWall);
+    PortalFrame(shell, centre.Start(), {0, 0, 1});
+    PortalFrame(shell, centre.End(), {0, 0, -1});
     // Platforms, their yellow edges, benches.
     auto platform = [&](float x0, float x1, float z0, float z1) {
         Vector3 c((x0 + x1) * 0.5f, (kTrackFloor + D::platform_height) * 0.5f, (z0 + z1) * 0.5f);
@@ -472,7 +509,7 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
     st.platform_at_right = !island;
     // Which side of its track the platform is on, for each direction (+X or -X).
     float direct_side = island ? -1.0f : 1.0f;
-    float board = 1.9f;  // stop boards stand this far from the track's centre
+    float board = 2.2f;  // stop boards stand this far from the track's centre, clear of the train
     st.direct_stop = MakeStopSign(root, kit, "DirectStop", {L.direct_x, 0, L.direct_stop_z}, 0,
                                   direct_side * board);
     st.revers_stop = MakeStopSign(root, kit, "ReversStop", {L.revers_x, 0, L.revers_stop_z}, 180,

@@ -1,11 +1,26 @@
 #include "engine/platform/SaveFolderLock.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#if defined(__EMSCRIPTEN__)
 
-#if !defined(__EMSCRIPTEN__)
+namespace eng {
+
+// One page plays on one save: there is no second game to keep out.
+SaveFolderLock::State SaveFolderLock::Acquire(const std::string&) {
+    state_ = State::Held;
+    return state_;
+}
+
+void SaveFolderLock::Release() {
+    state_ = State::Unavailable;
+}
+
+}  // namespace eng
+
+#else
+
+#include <fcntl.h>
 #include <sys/file.h>
-#endif
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -22,14 +37,16 @@ struct Holder {
     int users = 0;
 };
 
+// Never destroyed: stores kept in other static objects release their locks at exit, after
+// function-local statics of this file would already be gone.
 std::mutex& HoldersMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::map<std::string, Holder>& Holders() {
-    static std::map<std::string, Holder> holders;
-    return holders;
+    static auto* holders = new std::map<std::string, Holder>;
+    return *holders;
 }
 
 std::string LockPath(const std::string& directory) {
@@ -43,11 +60,6 @@ std::string LockPath(const std::string& directory) {
 
 SaveFolderLock::State SaveFolderLock::Acquire(const std::string& directory) {
     if (!key_.empty()) return state_;
-#if defined(__EMSCRIPTEN__)
-    (void)directory;
-    state_ = State::Held;
-    return state_;
-#else
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
     const std::string path = LockPath(directory);
@@ -72,21 +84,20 @@ SaveFolderLock::State SaveFolderLock::Acquire(const std::string& directory) {
     key_ = path;
     state_ = State::Held;
     return state_;
-#endif
 }
 
 void SaveFolderLock::Release() {
     if (key_.empty()) return;
-#if !defined(__EMSCRIPTEN__)
     std::lock_guard<std::mutex> guard(HoldersMutex());
     auto it = Holders().find(key_);
     if (it != Holders().end() && --it->second.users == 0) {
         ::close(it->second.fd);
         Holders().erase(it);
     }
-#endif
     key_.clear();
     state_ = State::Unavailable;
 }
 
 }  // namespace eng
+
+#endif

@@ -41,7 +41,8 @@ std::string RideReviewScreen::Clock(float seconds) {
 std::string RideReviewScreen::StopRow(const RideReport::Stop& s) {
     char buf[160];
     const float off = std::fabs(s.offset);
-    const char* side = s.offset >= 0.0f ? "EARLY" : "LATE";
+    // A stop that reads 0.00 m was at the sign: neither early nor late.
+    const char* side = off < 0.005f ? "AT THE SIGN" : s.offset > 0.0f ? "EARLY" : "LATE";
     std::snprintf(buf, sizeof buf, "%s  %.2f M %s  %s  %.0f S  %d BOARDED  +%d",
                   std::string(RideReport::View(s.station)).c_str(), double(off), side,
                   s.on_target ? "ON TARGET" : "OFF TARGET", double(s.dwell), s.boardings, s.fares);

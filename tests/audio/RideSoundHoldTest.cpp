@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "ride/MainController.h"
+#include "ride/RideHooks.h"
 #include "tests/sim/RideSim.h"
 
 using namespace metro;
@@ -72,6 +73,35 @@ TEST(RideSoundHold, PauseSilencesTheRideAndResumeBringsItBack) {
     EXPECT_NE(before.find("Tunnel"), std::string::npos) << before;
     EXPECT_EQ(under_pause, "") << "plays on under the pause screen";
     EXPECT_EQ(after, before) << "resuming gives back what was playing";
+}
+
+// A full-screen ad holds the ride: its sounds pause under the ad and come back after it.
+TEST(RideSoundHold, AnAdSilencesTheRideWhileItShows) {
+    static bool ad_showing = false;
+    ad_showing = false;
+    RideHooks::full_screen_ad_showing = [] { return ad_showing; };
+    long long frame = 0;
+    std::string before, under_ad, after;
+    GameRide(FreeRide(), {}, [&] {
+        if (!MainController::Instance) return true;
+        ++frame;
+        if (frame == 900) {
+            before = Playing();
+            ad_showing = true;
+        } else if (frame == 960) {
+            under_ad = Playing();
+            ad_showing = false;
+        } else if (frame == 965) {
+            after = Playing();
+            return false;
+        }
+        return true;
+    });
+    RideHooks::full_screen_ad_showing = nullptr;
+    ASSERT_EQ(frame, 965) << "the ride ended early";
+    EXPECT_NE(before.find("Running"), std::string::npos) << before;
+    EXPECT_EQ(under_ad, "") << "plays on under the ad";
+    EXPECT_EQ(after, before);
 }
 
 // Once the result is on screen, no ride sound plays (the running drone under the win

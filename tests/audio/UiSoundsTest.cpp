@@ -105,6 +105,7 @@ TEST(UiSoundsRide, RuleEventsHaveTheirSounds) {
     mission.prefs = {{"first time", 0}};
     const Case cases[] = {{"penalty", skipping, UiSounds::Cue::Penalty, "penalty"},
                           {"coin", boarding, UiSounds::Cue::Coin, "board"},
+                          {"achievement", boarding, UiSounds::Cue::Achievement, "achievement"},
                           {"win", mission, UiSounds::Cue::Win, "win"}};
     for (const Case& c : cases) {
         bool heard = false, event_seen = false;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/audio/Horn.h"
@@ -30,6 +33,7 @@
 #include "ride/MainController.h"
 #include "ride/Mesurer.h"
 #include "ride/Minimap.h"
+#include "ride/StopAid.h"
 #include "rules/StaticData.h"
 
 using namespace metro;
@@ -287,10 +291,16 @@ TEST_F(CabFixture, ReadoutAndStripMapFollowTheRide) {
 // read-outs stay on screen and clear of each other.
 TEST_F(CabFixture, CabLayoutNeverOverlapsAtAnyScreenShape) {
     const char* widgets[] = {
-        "SpeedLever",  "BrakeLever", "SpeedCaption", "BrakeCaption",    "Direction",  "Doors",
-        "Speedometer", "Tachometer", "Lights",       "Camera",          "Horn",       "LineMap",
-        "Pause",       "Coins",      "Timer",        "SignalIndicator", "SpeedLimit", "Tutorial"};
-    const struct { int w, h; } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {3200, 1440}};
+        "SpeedLever",   "BrakeLever",  "SpeedCaption", "BrakeCaption",    "Direction",  "Doors",
+        "Speedometer",  "Tachometer",  "Lights",       "Camera",          "Horn",       "LineMap",
+        "Pause",        "Coins",       "Timer",        "SignalIndicator", "SpeedLimit", "Tutorial",
+        "StopDistance", "StopVerdict", "StopStrip",    "CabHint"};
+    // The stop aid stands down while the tutorial holds the ride, so they may share a place.
+    const std::pair<std::string, std::string> never_together[] = {
+        {"StopDistance", "Tutorial"}, {"StopVerdict", "Tutorial"}, {"StopStrip", "Tutorial"}};
+    const struct {
+        int w, h;
+    } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {3200, 1440}, {844, 390}};
     for (const auto& s : screens) {
         Load(s.w, s.h);
         std::vector<eng::Rect> rects;
@@ -304,6 +314,12 @@ TEST_F(CabFixture, CabLayoutNeverOverlapsAtAnyScreenShape) {
         }
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                const bool exempt = std::any_of(
+                    std::begin(never_together), std::end(never_together), [&](const auto& p) {
+                        return (p.first == widgets[i] && p.second == widgets[j]) ||
+                               (p.first == widgets[j] && p.second == widgets[i]);
+                    });
+                if (exempt) continue;
                 const eng::Rect &a = rects[i], &b = rects[j];
                 const bool apart = a.x + a.width <= b.x + 0.5f || b.x + b.width <= a.x + 0.5f ||
                                    a.y + a.height <= b.y + 0.5f || b.y + b.height <= a.y + 0.5f;
@@ -340,6 +356,29 @@ TEST_F(CabFixture, TutorialRingsTheWidgetsItSpeaksOf) {
     EXPECT_FALSE(mc->pause) << "the last tap starts the ride";
     EXPECT_TRUE(mc->stop_on_station) << "its first frame counts the stop at the start";
     EXPECT_EQ(lit(), "");
+}
+
+// The stop aid stands down while the introduction holds the ride (its plate sits where the
+// panel is) and comes up once the ride runs, at the start station's stop.
+TEST_F(CabFixture, StopAidWaitsForTheTutorialPanel) {
+    Load(1280, 720, true, 1);
+    const StopAid& aid = *eng::GameObject::Find("StopAid")->GetComponent<StopAid>();
+    eng::GameObject& plate = Rect("StopDistance").gameObject();
+    eng::GameObject& strip = Rect("StopStrip").gameObject();
+    eng::Button& panel = *canvas->Find("Tutorial")->gameObject().GetComponent<eng::Button>();
+    for (int text = 0; text < 10; ++text) {
+        runtime.Step();
+        ASSERT_TRUE(panel.gameObject().activeSelf());
+        EXPECT_EQ(aid.state(), StopAid::State::Hidden) << "text " << text;
+        EXPECT_FALSE(plate.activeSelf()) << "text " << text;
+        EXPECT_FALSE(strip.activeSelf()) << "text " << text;
+        ASSERT_TRUE(CabControls::Press(&panel));
+    }
+    runtime.Steps(2);
+    EXPECT_FALSE(mc->pause);
+    EXPECT_EQ(aid.state(), StopAid::State::InZone);
+    EXPECT_TRUE(plate.activeSelf());
+    EXPECT_TRUE(strip.activeSelf());
 }
 
 // The tunnel fades into the dark ahead: the fog takes the sky's colour and is whole before

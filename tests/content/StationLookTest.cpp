@@ -217,3 +217,35 @@ TEST(StationLook, StationCamerasLookAlongTheStoppedTrainFromThePlatform) {
         }
     }
 }
+
+// The stop zone is painted on the platform's edge beside the sign, as long as the stop
+// tolerance either way, on the side the doors open.
+TEST(StationLook, StopZoneIsMarkedOnThePlatformEdge) {
+    eng::Runtime runtime;
+    TrackTemplates templates = TrackTemplates::Build();
+    for (const auto& node : templates.stations) {
+        const metro::Station& st = *node->GetComponent<metro::Station>();
+        for (bool direct : {true, false}) {
+            SCOPED_TRACE(node->gameObject().name() + (direct ? " direct" : " revers"));
+            const eng::Transform& sign = st.GetStopSign(direct)->transform();
+            const eng::Transform* zone = sign.Find("StopZone");
+            ASSERT_NE(zone, nullptr);
+            const eng::Mesh& mesh =
+                *zone->gameObject().GetComponent<eng::MeshFilter>()->sharedMesh();
+            float lo = 1e9f, hi = -1e9f;
+            bool platform_side = true;
+            const eng::Transform* board = sign.Find("Board");
+            for (Vector3 v : mesh.vertices()) {
+                const Vector3 w = zone->TransformPoint(v);
+                const Vector3 along = sign.InverseTransformPoint(w);
+                lo = std::min(lo, along.z);
+                hi = std::max(hi, along.z);
+                // On the board's side of the track.
+                if ((along.x > 0) != (board->localPosition().x > 0)) platform_side = false;
+            }
+            EXPECT_NEAR(lo, -st.stop_distance_offset, 0.01f);
+            EXPECT_NEAR(hi, st.stop_distance_offset, 0.01f);
+            EXPECT_TRUE(platform_side);
+        }
+    }
+}

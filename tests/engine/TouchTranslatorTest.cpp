@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "engine/backends/glfw/TouchTranslator.h"
+#include "engine/platform/TouchTranslator.h"
 #include "engine/platform/Input.h"
 #include "engine/scene/Runtime.h"
 

@@ -2,7 +2,9 @@
 // edges, no button covers another, and every button can be reached.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Button.h"
@@ -87,6 +89,35 @@ TEST_F(MenuLayout, EveryPanelFitsTheScreenAtEverySize) {
                         Overlap(r, eng::RectTransform::Of(buttons[j]->gameObject()).screenRect()))
                         << name << " and " << buttons[j]->gameObject().name();
             }
+        }
+    }
+}
+
+// A mission tile keeps its goal, number (or lock), stars and reward in bands of their own,
+// at every size, whether the mission is open or not.
+TEST_F(MenuLayout, MissionTilePartsNeverCoverEachOther) {
+    const char* parts[] = {"Goal", "Number", "Stars", "Reward"};
+    const char* closed_parts[] = {"Goal", "Lock", "Reward"};
+    for (const auto& size : {std::pair{1280, 720}, std::pair{844, 390}, std::pair{1024, 768}}) {
+        uitest::ScreenSize screen(size.first, size.second);
+        Open({{"gold", 900}, {"level", 4}});
+        for (const char* p : {"Start", "Level"}) FindAny(p)->SetActive(std::string(p) == "Level");
+        runtime.Step();
+        for (int level = 1; level <= StaticData::kLevels; ++level) {
+            eng::Transform& tile = FindAny("Level" + std::to_string(level))->transform();
+            const bool open = level <= StaticData::LastLevel;
+            std::vector<const char*> names(open ? std::begin(parts) : std::begin(closed_parts),
+                                           open ? std::end(parts) : std::end(closed_parts));
+            for (std::size_t i = 0; i < names.size(); ++i)
+                for (std::size_t j = i + 1; j < names.size(); ++j) {
+                    const eng::Rect a =
+                        eng::RectTransform::Of(tile.Find(names[i])->gameObject()).screenRect();
+                    const eng::Rect b =
+                        eng::RectTransform::Of(tile.Find(names[j])->gameObject()).screenRect();
+                    EXPECT_FALSE(Overlap(a, b))
+                        << "mission " << level << ": " << names[i] << " covers " << names[j]
+                        << " at " << size.first << "x" << size.second;
+                }
         }
     }
 }

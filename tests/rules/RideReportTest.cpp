@@ -64,6 +64,13 @@ TEST(RideReviewTexts, SayWhatHappenedWhereAndWhy) {
     late.offset = -0.4f;
     late.on_target = false;
     EXPECT_NE(RideReviewScreen::StopRow(late).find("0.40 M LATE  OFF TARGET"), std::string::npos);
+    for (float at : {0.0f, 0.004f, -0.004f}) {
+        RideReport::Stop sign = early;
+        sign.offset = at;
+        EXPECT_NE(RideReviewScreen::StopRow(sign).find("0.00 M AT THE SIGN  ON TARGET"),
+                  std::string::npos)
+            << at;
+    }
 
     RideReport r;
     r.AddMark(RideReport::MarkKind::Station, 100, 0, "Bastille");
@@ -93,4 +100,11 @@ TEST(RideReport, ALongNameIsCutBetweenLetters) {
     name += "\xC3\xA9\xC3\xA9";  // é é: the first straddles the cut
     RideReport::SetName(n, name);
     EXPECT_EQ(RideReport::View(n), std::string(RideReport::kNameSize - 2, 'a'));
+}
+
+TEST(RideReport, MarksWithoutALabelHaveAnEmptyOne) {
+    RideReport r;
+    RideReport::Mark* m = r.AddMark(RideReport::MarkKind::SignalRed, 10);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(RideReport::View(m->label), "");
 }

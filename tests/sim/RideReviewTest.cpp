@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "content/scenes/CabControls.h"
+#include "engine/platform/MemoryPrefsStore.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -75,6 +78,8 @@ TEST(RideReview, AMissionsReportFollowsItsEventsAndKeepsItsRecords) {
     EXPECT_FALSE(second.report.new_stop_record);
     EXPECT_EQ(StaticData::record_time[3], best);
     EXPECT_EQ(StaticData::Stars(4), RideReviewScreen::RideStars(r));
+    // The folder goes with the test: nothing may keep it open.
+    eng::PlayerPrefs::SetStore(std::make_unique<eng::MemoryPrefsStore>());
 }
 
 TEST(RideReview, AFreeRideLostToPenaltiesListsEachOneAndEachStation) {
@@ -120,6 +125,23 @@ TEST(RideReview, TheWinScreenOpensTheReviewAndGetsItBack) {
         EXPECT_TRUE(press(mc->win_screen->transform(), "Review"));
         opened = review->gameObject().activeSelf() && !mc->win_screen->activeSelf();
         held = mc->pause && mc->HoldShown();
+        // The header's parts stand apart, BACK with the gold frame it opens with around it.
+        auto rect = [&](const char* name, float grow) {
+            eng::Rect r =
+                eng::RectTransform::Of(review->transform().Find(name)->gameObject()).screenRect();
+            return eng::Rect{r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow};
+        };
+        const eng::Rect header[] = {rect("Back", 6), rect("Title", 0), rect("Heading", 0),
+                                    rect("Stars", 0)};
+        for (std::size_t i = 0; i < std::size(header); ++i)
+            for (std::size_t j = i + 1; j < std::size(header); ++j) {
+                const eng::Rect &a = header[i], &b = header[j];
+                EXPECT_TRUE(a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() ||
+                            b.yMax() <= a.yMin())
+                    << "header parts " << i << " and " << j << " overlap: " << a.x << "," << a.y
+                    << " " << a.width << "x" << a.height << " and " << b.x << "," << b.y << " "
+                    << b.width << "x" << b.height;
+            }
         EXPECT_TRUE(press(review->transform(), "Back"));
         back = !review->gameObject().activeSelf() && mc->win_screen->activeSelf();
         return false;

@@ -200,6 +200,20 @@ TEST(TrainConsist, CarWithoutItsOwnRearCouplingFacesTheFrontCarsLookPoint) {
     ExpectNear(car.transform().forward(), Vector3::forward());
 }
 
+TEST(TrainConsist, AChainMovedFromACarStandsEachCarOnTheCouplingInFront) {
+    Runtime runtime;
+    TrainRig rig = MakeTrain(2);
+    StartRun(rig, {0, 0, 0}, {0, 0, 30});
+    // The head turned and moved by hand: the cars follow the head's coupling and look point.
+    rig.head->transform().SetPosition({3, 0, 1});
+    rig.head->transform().SetEulerAngles({0, 90, 0});
+    rig.cars[0]->Move(0.0f, nullptr);
+    ExpectCoupled(rig);
+    ExpectNear(
+        rig.cars[0]->transform().forward(),
+        (rig.head->look_transform->position() - rig.head->backward->position()).normalized());
+}
+
 TEST(TrainConsist, WholeTrainDoorOperationsActOnTheCarsBehindTheHead) {
     Runtime runtime;
     TrainRig rig = MakeTrain(3, 10.0f, 2, /*head_doors_per_side=*/1);

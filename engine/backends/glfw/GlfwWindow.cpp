@@ -152,6 +152,11 @@ void GlfwWindow::PollEvents() {
     ApplySleepTimeout();
 }
 
+void GlfwWindow::WaitEvents(double seconds) {
+    if (seconds > 0) glfwWaitEventsTimeout(seconds);
+    PollEvents();
+}
+
 // Read every frame: the game may change the setting at any time, and a minimised or hidden
 // window has no reason to keep the screen on.
 void GlfwWindow::ApplySleepTimeout() {

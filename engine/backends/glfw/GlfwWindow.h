@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/backends/glfw/TouchTranslator.h"
 #include "engine/backends/glfw/X11Extras.h"
 #include "engine/core/Vector2.h"
+#include "engine/platform/TouchTranslator.h"
 
 struct GLFWwindow;
 
@@ -58,6 +58,10 @@ public:
     void SetShouldClose(bool close);
     // Delivers pending window and input events (and polls gamepads).
     void PollEvents();
+    // Sleeps until an event arrives or `seconds` pass, then delivers the events like PollEvents.
+    void WaitEvents(double seconds);
+    // Whether the window is on screen: shown and not minimised.
+    bool shown() const { return visible_ && !iconified_; }
     void SwapBuffers();
     void SetSwapInterval(int interval);
 

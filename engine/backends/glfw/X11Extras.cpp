@@ -1,7 +1,7 @@
 #include "engine/backends/glfw/X11Extras.h"
 
 // Before Xlib, whose macros (None, Bool) clash with engine names.
-#include "engine/backends/glfw/TouchTranslator.h"
+#include "engine/platform/TouchTranslator.h"
 #include "engine/core/Log.h"
 
 #define GLFW_INCLUDE_NONE

@@ -1,7 +1,7 @@
-// The desktop main loop's fixed-step clock.
+// The frame loop's fixed-step clock (desktop and web).
 #include <gtest/gtest.h>
 
-#include "engine/backends/glfw/FixedStepClock.h"
+#include "engine/platform/FixedStepClock.h"
 
 namespace {
 

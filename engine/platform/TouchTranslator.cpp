@@ -1,4 +1,4 @@
-#include "engine/backends/glfw/TouchTranslator.h"
+#include "engine/platform/TouchTranslator.h"
 
 namespace eng {
 
