@@ -4,8 +4,9 @@
 # screenshots: the renderer check scene, a ride on line 1 as a first-time player sees it (with the introduction), the same ride for a player who
 # has done the introduction (the cab and the tunnel), the first station's platform with its
 # name and waiting passengers, the stop aid 100 m and 10 m short of the sign and in the stop
-# zone, the loss screen with its reason, the menu, the network question a first run opens
-# with and the privacy notice (each once the build has that scene). Fails if a screenshot is
+# zone, the loss screen with its reason, the ride review after a recorded mission, the menu,
+# the network question a first run opens with, the privacy notice, and the mission tiles
+# with stars and the settings at 1280x720 and 844x390 (each once the build has that scene). Fails if a screenshot is
 # blank.
 # Pictures go to build/shots/.
 # Usage: scripts/screenshots.sh [--no-build]
@@ -75,9 +76,11 @@ if has_scene Game; then
   rm -rf "$recording"
   # The stop aid: standing 100 m and 10 m short of the first station's sign, and stopped
   # in its zone (the ride drives itself there; 2400 frames reach any of them).
+  # The first stop on target would unlock an achievement, whose popup holds the ride and
+  # covers the aid: this player has that level already.
   for m in 100 10 0; do
     ride "stop-aid-$m" --scene Game --line 1 --approach "$m" --frames 2400 \
-      --pref gold=100 --pref "first time=0"
+      --pref gold=100 --pref "first time=0" --pref "AchivLvl_On Target=1"
   done
   # The loss screen with its reason: driving past the first sign costs the last coins.
   ride lose-reason --scene Game --line 1 --approach -20 --frames 2700 \
@@ -96,6 +99,16 @@ if has_scene Menu; then
   fresh menu --scene Menu --pref "privacy consent=2"
   fresh consent --scene Menu
   fresh privacy --scene Menu --pref "privacy consent=2" --open privacy
+  # The mission tiles with their stars and the settings, at the desktop's size and a phone's.
+  records=(--pref gold=500 --pref level=6 --pref "first time=0" --pref "privacy consent=2"
+           --pref "record time 1=400" --pref "record stop 1=30" --pref "record time 2=500"
+           --pref "record time 3=900" --pref "record stop 3=80")
+  for size in "1280 720" "844 390"; do
+    read -r w h <<<"$size"
+    fresh "missions-${w}x$h" --scene Menu --open missions --width "$w" --height "$h" "${records[@]}"
+    fresh "settings-${w}x$h" --scene Menu --open settings --width "$w" --height "$h" \
+      --pref "privacy consent=2"
+  done
 else
   echo "== menu: skipped (this build has no Menu scene)"
 fi

@@ -367,8 +367,11 @@ void BuildGameScene(eng::Scene&) {
     // --- Viewpoints: the driver's seat first, then two views from outside the cab; all
     // ride with the head.
     Transform& seat = Marker("DriverSeat", &head_t, {0, TrainGeometry::cab_eye_height, -1.4f});
-    Transform& front_view = Marker("FrontView", &head_t, {-1.2f, 4.2f, 16.0f}, {12, 172, 0});
-    Transform& roof_view = Marker("RoofView", &head_t, {0.0f, 6.5f, -24.0f}, {10, 0, 0});
+    // In front, a little to the side and above the cab, close enough that the train's face
+    // fills the picture; above, behind the head and under the tunnel's vault (its crown is
+    // 5.6 m up, 5.3 m over a track), looking ahead over the roof of the train.
+    Transform& front_view = Marker("FrontView", &head_t, {-1.4f, 3.3f, 9.0f}, {9, 168, 0});
+    Transform& roof_view = Marker("RoofView", &head_t, {0.0f, 4.75f, -12.0f}, {7, 0, 0});
 
     // --- Sounds.
     GameObject& sounds = GameObject::Create("Sounds");

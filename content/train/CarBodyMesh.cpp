@@ -1,5 +1,6 @@
 #include "content/train/CarBodyMesh.h"
 
+#include <utility>
 #include <vector>
 
 #include "content/train/TrainGeometry.h"
@@ -18,6 +19,12 @@ constexpr float floor_y = G::floor_height;
 constexpr float roof_y = G::floor_height + G::body_height;
 constexpr float wall = 0.06f;
 const Color glass = Color::Hex(0x1c2630);
+const Color windscreen = Color::Hex(0x2c4150);
+const Color windscreen_glint = Color::Hex(0x6b8594);
+const Color lit_window = Color::Hex(0xf3e6c4);
+const Color lamp_strip = Color::Hex(0xfffbef);
+const Color sign_face = Color::Hex(0x14161a);
+const Color sign_text = Color::Hex(0xffb21e);
 const Color dark = Color::Hex(0x2a2c30);
 const Color steel = Color::Hex(0x55585e);
 const Color seat = Color::Hex(0x7a3b34);
@@ -34,22 +41,43 @@ void Bogie(PartMesh& m, float z) {
         for (float x : {-0.75f, 0.75f}) m.Cylinder({x, 0.43f, z + dz}, axle, 0.43f, 0.12f, dark);
 }
 
-// A driver's cab end: the end wall round the windscreen and a livery band. `outward` is +1
-// at the front of the car, -1 at its rear. The windscreen is an opening the driver looks out
-// through; its tinted glass is a pane facing out only, so it shows from outside and is clear
-// from the seat.
+// A driver's cab end: the end wall round the windscreen, a livery-coloured mask below it
+// with the lamps in their housings, a frame round the glass, the coupler and the buffer
+// beam. `outward` is +1 at the front of the car, -1 at its rear. The windscreen is an
+// opening the driver looks out through; its tinted glass is a pane facing out only, so it
+// shows from outside and is clear from the seat.
 void CabEnd(PartMesh& m, float z, float outward, Color livery) {
     const Color face = Color::Hex(0xd0d3d8);
     const float inside = z - outward * 0.12f;
+    const float yaw = outward > 0 ? 180.0f : 0.0f;
     // The glass's lower edge is low enough that from the seat the wall below it stays
     // behind the cab's dashboard.
     const float gx = 1.05f, gy0 = 2.0f, gy1 = 3.3f;
     m.Span({-half, floor_y - 0.55f, z}, {half, gy0, inside}, face);
     m.Span({-half, gy1, z}, {half, roof_y, inside}, face);
     for (float sx : {-1.0f, 1.0f}) m.Span({sx * half, gy0, z}, {sx * gx, gy1, inside}, face);
-    m.Pane({0, (gy0 + gy1) * 0.5f, z + outward * 0.01f}, {2 * gx, gy1 - gy0},
-           outward > 0 ? 180.0f : 0.0f, glass);
-    m.Span({-half, 1.25f, z + outward * 0.01f}, {half, 1.42f, z + outward * 0.03f}, livery);
+    const float skin = z + outward * 0.01f;
+    m.Pane({0, (gy0 + gy1) * 0.5f, skin}, {2 * gx, gy1 - gy0}, yaw, windscreen);
+    // A pale streak across the glass, where the tunnel's lights catch it.
+    m.Pane({0.35f, gy0 + 0.75f, skin + outward * 0.002f}, {0.9f, 0.12f}, yaw, windscreen_glint);
+    // The rubber frame round the glass, standing proud of the face.
+    const float f = 0.07f, out = z + outward * 0.035f;
+    m.Span({-gx - f, gy0 - f, z}, {gx + f, gy0, out}, dark);
+    m.Span({-gx - f, gy1, z}, {gx + f, gy1 + f, out}, dark);
+    for (float sx : {-1.0f, 1.0f}) m.Span({sx * gx, gy0, z}, {sx * (gx + f), gy1, out}, dark);
+    // The mask in the livery colour from the frame down to the buffer beam, with a pale
+    // band across it, and the lamp housings.
+    m.Span({-half, floor_y - 0.45f, skin}, {half, gy0 - f, z + outward * 0.02f}, livery);
+    m.Span({-half, 1.36f, z + outward * 0.02f}, {half, 1.44f, z + outward * 0.03f}, face);
+    for (float x : {-0.95f, 0.95f})
+        m.Span({x - 0.22f, 1.57f, z}, {x + 0.22f, 1.83f, z + outward * 0.03f}, dark);
+    // The destination sign's black box over the glass (its lit line is in AppendLit).
+    m.Span({-0.7f, 3.33f, z}, {0.7f, 3.5f, z + outward * 0.02f}, sign_face);
+    // The buffer beam and the head of the coupler under it (inside the gap to the next car).
+    m.Span({-half + 0.05f, floor_y - 0.6f, z}, {half - 0.05f, floor_y - 0.42f, z + outward * 0.1f},
+           dark);
+    m.Span({-0.16f, 0.72f, z}, {0.16f, 0.95f, z + outward * 0.1f}, steel);
+    m.Span({-0.24f, 0.68f, z + outward * 0.1f}, {0.24f, 0.99f, z + outward * 0.16f}, dark);
 }
 
 void PlainEnd(PartMesh& m, float z, float outward) {
@@ -126,6 +154,45 @@ void CarBodyMesh::Append(PartMesh& m, const Style& style, float z0) {
         CabEnd(m, back, -1.0f, style.livery);
     else
         PlainEnd(m, back, -1.0f);
+}
+
+void CarBodyMesh::AppendLit(PartMesh& m, const Style& style, float z0) {
+    const float front = z0 - G::end_gap;
+    const float back = z0 - G::end_gap - G::body_length;
+    // The strip of lamps along the ceiling, seen through the windows and the open doors.
+    m.Span({-0.18f, roof_y - 0.23f, front - 0.4f}, {0.18f, roof_y - 0.2f, back + 0.4f}, lamp_strip);
+    // The windows glow with the light inside, a touch outside the dark glass of the body.
+    std::vector<std::pair<float, float>> panes;  // front and rear edge of each window
+    float panel_front = front;
+    auto add = [&](float a, float b) {
+        if (a - b > 1.2f) panes.push_back({a - 0.3f, b + 0.3f});
+    };
+    if (style.passenger_doors) {
+        for (int k = 0; k < G::doors_per_side; ++k) {
+            const float c = z0 + G::DoorZ(k);
+            add(panel_front, c + G::door_width * 0.5f);
+            panel_front = c - G::door_width * 0.5f;
+        }
+    } else if (style.front_cab) {
+        panel_front = z0 + cab_door_z - cab_door_width * 0.5f;
+    }
+    add(panel_front, back);
+    for (float sx : {1.0f, -1.0f})
+        for (auto [a, b] : panes)
+            m.Span({sx * (half + 0.011f), 2.05f, a}, {sx * (half + 0.013f), 2.95f, b}, lit_window);
+    // The lit line of the destination sign over the windscreen of a cab end.
+    auto sign = [&](float z, float outward) {
+        const float out = z + outward * 0.02f;
+        m.Span({-0.55f, 3.38f, out}, {0.55f, 3.45f, out + outward * 0.01f}, sign_text);
+    };
+    if (style.front_cab) sign(front, 1.0f);
+    if (style.rear_cab) sign(back, -1.0f);
+}
+
+std::shared_ptr<eng::Mesh> CarBodyMesh::BuildLit(const Style& style) {
+    PartMesh m("car_lit");
+    AppendLit(m, style, 0.0f);
+    return m.mesh();
 }
 
 std::shared_ptr<eng::Mesh> CarBodyMesh::Build(const Style& style) {

@@ -29,6 +29,12 @@ public:
     static std::shared_ptr<eng::Mesh> Build(const Style& style);
     // Appends the body to `into`, shifted along the car by `z_offset`.
     static void Append(PartMesh& into, const Style& style, float z_offset);
+    // What glows with the car's own lights, drawn in a glowing material over the body: the
+    // lamp strip under the ceiling, the lit windows and the destination signs of cab ends.
+    static std::shared_ptr<eng::Mesh> BuildLit(const Style& style);
+    static void AppendLit(PartMesh& into, const Style& style, float z_offset);
+    // The glow of a car's lit parts (its material's emission).
+    static constexpr eng::Color interior_glow{0.55f, 0.52f, 0.44f, 1.0f};
     // One leaf of a passenger door: `left` covers the opening's +X half in the door's frame,
     // the other its -X half; its face looks along -Z (out of the car).
     static std::shared_ptr<eng::Mesh> Leaf(bool left, float width, float height, eng::Color color);

@@ -16,6 +16,7 @@ eng::GameObject& BuildOncomingTrain(eng::Transform* parent) {
     eng::GameObject& cars_go = eng::GameObject::Create("Cars", &root.transform());
 
     PartMesh body("oncoming_train");
+    PartMesh lit("oncoming_train_lit");
     for (int i = 0; i < cars; ++i) {
         CarBodyMesh::Style style;
         style.livery = eng::Color::Hex(0xc4512b);
@@ -23,8 +24,13 @@ eng::GameObject& BuildOncomingTrain(eng::Transform* parent) {
         style.rear_cab = i == cars - 1;
         style.leaves_in_mesh = true;
         CarBodyMesh::Append(body, style, -G::coupling_pitch * float(i));
+        CarBodyMesh::AppendLit(lit, style, -G::coupling_pitch * float(i));
     }
     PartMesh::Attach(cars_go, body.mesh(), std::make_shared<eng::Material>("oncoming_paint"));
+    auto interior =
+        std::make_shared<eng::Material>("oncoming_interior", eng::Color(0.5f, 0.5f, 0.5f));
+    interior->SetEmissionColor(CarBodyMesh::interior_glow);
+    PartMesh::Attach(eng::GameObject::Create("Lit", &cars_go.transform()), lit.mesh(), interior);
 
     const float front = -G::end_gap;
     const float rear = -G::coupling_pitch * float(cars) + G::end_gap;

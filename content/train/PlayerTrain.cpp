@@ -21,14 +21,20 @@ using eng::Transform;
 using eng::Vector3;
 using G = TrainGeometry;
 
+// The passenger doors in a darker grey than the body, so that they read as doors and show
+// when they slide open.
+const Color kLeaf = Color::Hex(0x7d858f);
+
 struct Kit {
     std::shared_ptr<eng::Material> paint = std::make_shared<eng::Material>("train_paint");
     std::shared_ptr<eng::Material> headlight = std::make_shared<eng::Material>("headlight");
     std::shared_ptr<eng::Material> taillight = std::make_shared<eng::Material>("taillight");
+    std::shared_ptr<eng::Material> interior =
+        std::make_shared<eng::Material>("train_interior", Color(0.5f, 0.5f, 0.5f));
     std::shared_ptr<eng::Mesh> leaf_left =
-        CarBodyMesh::Leaf(true, G::door_width * 0.5f, G::door_height, Color::Hex(0xa9adb3));
+        CarBodyMesh::Leaf(true, G::door_width * 0.5f, G::door_height, kLeaf);
     std::shared_ptr<eng::Mesh> leaf_right =
-        CarBodyMesh::Leaf(false, G::door_width * 0.5f, G::door_height, Color::Hex(0xa9adb3));
+        CarBodyMesh::Leaf(false, G::door_width * 0.5f, G::door_height, kLeaf);
     std::shared_ptr<eng::Mesh> cab_leaf_left = CarBodyMesh::Leaf(
         true, CarBodyMesh::cab_door_width * 0.5f, G::door_height, Color::Hex(0xc8ccd1));
     std::shared_ptr<eng::Mesh> cab_leaf_right = CarBodyMesh::Leaf(
@@ -36,6 +42,7 @@ struct Kit {
     Kit() {
         headlight->SetEmissionColor(CarBodyMesh::headlight_glow);
         taillight->SetEmissionColor(CarBodyMesh::taillight_glow);
+        interior->SetEmissionColor(CarBodyMesh::interior_glow);
     }
 };
 
@@ -97,10 +104,14 @@ GameObject& BuildPlayerTrain(Transform* parent, int cars) {
     const auto head_mesh = CarBodyMesh::Build(head_style);
     const auto middle_mesh = CarBodyMesh::Build(middle_style);
     const auto tail_mesh = CarBodyMesh::Build(tail_style);
+    const auto head_lit = CarBodyMesh::BuildLit(head_style);
+    const auto middle_lit = CarBodyMesh::BuildLit(middle_style);
+    const auto tail_lit = CarBodyMesh::BuildLit(tail_style);
 
     GameObject& head_go = GameObject::Create("Head", &root.transform());
     metro::MainTrain& head = head_go.AddComponent<metro::MainTrain>();
     PartMesh::Attach(GameObject::Create("Body", &head_go.transform()), head_mesh, kit.paint);
+    PartMesh::Attach(GameObject::Create("Lit", &head_go.transform()), head_lit, kit.interior);
     SetCouplings(head);
     head.heigth = G::cab_eye_height;
     head.camera_watch_point =
@@ -128,6 +139,8 @@ GameObject& BuildPlayerTrain(Transform* parent, int cars) {
         const bool last = i == cars;
         PartMesh::Attach(GameObject::Create("Body", &go.transform()),
                          last ? tail_mesh : middle_mesh, kit.paint);
+        PartMesh::Attach(GameObject::Create("Lit", &go.transform()), last ? tail_lit : middle_lit,
+                         kit.interior);
         SetCouplings(car);
         for (int k = 0; k < G::doors_per_side; ++k) {
             const std::string n = std::to_string(k);

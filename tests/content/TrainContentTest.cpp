@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "content/train/OncomingTrain.h"
 #include "content/train/PlayerTrain.h"
 #include "content/train/TrainGeometry.h"
+#include "engine/gfx/Material.h"
 #include "engine/gfx/MeshFilter.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "stations/PassangerSpot.h"
@@ -182,4 +186,50 @@ TEST(TrainContent, OncomingTrainShowsOnlyWhileItIsAwayFromItsParkingPlace) {
         runtime.Step();
         EXPECT_EQ(cars.activeSelf(), s.shown);
     }
+}
+
+// Every car of the player's train glows from inside: a lit part in a glowing material with
+// windows on both sides and the ceiling's lamp strip; the head's has the destination sign
+// over the windscreen too. The door leaves are darker than the body, so they show when they
+// slide open.
+TEST(TrainContent, EveryCarIsLitInsideAndItsDoorsStandOutFromTheBody) {
+    Runtime runtime;
+    GameObject& root = metro::content::BuildPlayerTrain(nullptr);
+    MainTrain& head = *root.GetComponentInChildren<MainTrain>();
+    std::vector<Train*> cars = CarsBehind(head);
+    cars.insert(cars.begin(), &head);
+    for (Train* car : cars) {
+        SCOPED_TRACE(car->gameObject().name());
+        const Transform* lit = car->transform().Find("Lit");
+        ASSERT_NE(lit, nullptr);
+        const auto* renderer = lit->gameObject().GetComponent<eng::MeshRenderer>();
+        ASSERT_TRUE(renderer && renderer->sharedMaterial());
+        EXPECT_GT(renderer->sharedMaterial()->emissionColor().r, 0.3f);
+        const Mesh& m = *lit->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+        int left = 0, right = 0, ceiling = 0, sign = 0;
+        for (const Vector3& v : m.vertices()) {
+            if (v.x > G::body_width * 0.5f) ++right;
+            if (v.x < -G::body_width * 0.5f) ++left;
+            if (std::fabs(v.x) < 0.5f && v.y > G::floor_height + G::body_height - 0.3f &&
+                v.y < G::floor_height + G::body_height)
+                ++ceiling;
+            if (v.z > -G::end_gap) ++sign;
+        }
+        EXPECT_GT(left, 0) << "lit windows on the left";
+        EXPECT_GT(right, 0) << "and on the right";
+        EXPECT_GT(ceiling, 0) << "the lamp strip under the ceiling";
+        EXPECT_EQ(sign > 0, car == &head) << "the destination sign at the front of the head";
+    }
+    const Train& first = *cars[1];
+    ASSERT_FALSE(first.direct_doors.empty());
+    const Door& door = *first.direct_doors.front();
+    const Mesh& leaf = *door.left->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+    const Mesh& body =
+        *first.transform().Find("Body")->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+    const auto brightest = [](const Mesh& m) {
+        float most = 0;
+        for (const Color& c : m.colors()) most = std::max(most, c.r + c.g + c.b);
+        return most;
+    };
+    EXPECT_LT(brightest(leaf) + 0.4f, brightest(body));
 }
