@@ -79,9 +79,11 @@ if has_scene Game; then
   rm -rf "$recording"
   # The stop aid: standing 100 m and 10 m short of the first station's sign, and stopped
   # in its zone (the ride drives itself there; 2400 frames reach any of them).
+  # The first stop on target would unlock an achievement, whose popup holds the ride and
+  # covers the aid: this player has that level already.
   for m in 100 10 0; do
     ride "stop-aid-$m" --scene Game --line 1 --approach "$m" --frames 2400 \
-      --pref gold=100 --pref "first time=0"
+      --pref gold=100 --pref "first time=0" --pref "AchivLvl_On Target=1"
   done
   # The world: a station's far end with its portal and the stop board seen from the cab
   # 30 m short of the sign, the outside views in front of the train and above it.

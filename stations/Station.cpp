@@ -23,6 +23,12 @@ std::int32_t Station::NearestToStopWp(bool direct) const {
     if (!node || !sign) return 0;
     const std::vector<eng::Vector3>& points =
         direct ? node->WayPointDirect() : node->WayPointRevers();
+    StopWpCache& cache = stop_wp_cache_[direct ? 0 : 1];
+    const std::uint64_t station_stamp = transform().worldStamp();
+    const std::uint64_t sign_stamp = sign->transform().worldStamp();
+    if (cache.station_stamp == station_stamp && cache.sign_stamp == sign_stamp &&
+        cache.points == points.data() && cache.count == points.size())
+        return cache.index;
     const eng::Vector3 sign_position = sign->transform().position();
     float best = std::numeric_limits<float>::max();
     std::int32_t result = 0;
@@ -34,6 +40,7 @@ std::int32_t Station::NearestToStopWp(bool direct) const {
             result = std::int32_t(i);
         }
     }
+    cache = {station_stamp, sign_stamp, points.data(), points.size(), result};
     return result;
 }
 

@@ -56,6 +56,19 @@ public:
     // The train has moved off: every passenger of that direction who has not boarded walks
     // back, and nobody sets off any more.
     void TrainLeft(bool direct) const;
+
+private:
+    // NearestToStopWp is asked several times a frame (strip map, stop aid, stop check) and
+    // walks the whole track; its answer holds until the station, the sign or the track
+    // changes.
+    struct StopWpCache {
+        std::uint64_t station_stamp = 0;
+        std::uint64_t sign_stamp = 0;
+        const eng::Vector3* points = nullptr;
+        std::size_t count = 0;
+        std::int32_t index = 0;
+    };
+    mutable StopWpCache stop_wp_cache_[2];
 };
 
 }  // namespace metro

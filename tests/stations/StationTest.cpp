@@ -151,6 +151,24 @@ TEST(StationPlatform, NearestToStopWpFindsTheTrackPointNearestTheSign) {
     }
 }
 
+// The answer is kept between calls; it must follow the sign, the station and the track.
+TEST(StationPlatform, NearestToStopWpFollowsWhateverMovesAfterItWasAsked) {
+    Runtime runtime;
+    StationRig rig =
+        MakeStation({{2, 0, 0}, {2, 0, 10}, {2, 0, 20}, {2, 0, 30}}, {{-2, 0, 30}, {-2, 0, 0}});
+    eng::Transform& sign = rig.station->GetStopSign(true)->transform();
+    sign.SetPosition({3, 0, 21});
+    EXPECT_EQ(rig.station->NearestToStopWp(true), 2);
+    EXPECT_EQ(rig.station->NearestToStopWp(true), 2);
+    sign.SetPosition({3, 0, 1});
+    EXPECT_EQ(rig.station->NearestToStopWp(true), 0) << "the sign moved";
+    sign.SetParent(nullptr, true);  // so that the station moves alone
+    rig.root->transform().SetPosition({0, 0, -30});
+    EXPECT_EQ(rig.station->NearestToStopWp(true), 3) << "the station moved under the sign";
+    rig.node->inversed = true;
+    EXPECT_EQ(rig.station->NearestToStopWp(true), 0) << "the direct way is the other track";
+}
+
 TEST(StationPlatform, NearestToStopWpOfAnEmptyTrackIsZero) {
     Runtime runtime;
     StationRig rig = MakeStation({}, {});
