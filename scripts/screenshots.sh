@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds metrocab (optimised) and, under Xvfb with Mesa's software OpenGL, runs the tests
 # that need a display (the renderer's and the world's picture tests) and takes the
-# screenshots: the renderer check scene, a ride on line 1 as a first-time player sees it (with the introduction), the same ride for a player who
-# has done the introduction (the cab and the tunnel), the first station's platform with its
-# name and waiting passengers, the stop aid 100 m and 10 m short of the sign and in the stop
-# zone, the loss screen with its reason, the ride review after a recorded mission, the menu,
-# the network question a first run opens with, the privacy notice, and the mission tiles
-# with stars and the settings at 1280x720 and 844x390 (each once the build has that scene). Fails if a screenshot is
+# screenshots: the renderer check scene, a ride on line 1 as a first-time player sees it
+# (with the introduction), the same ride for a player who has done the introduction (the
+# cab and the tunnel), the first station's platform with its name and waiting passengers,
+# the stop aid 100 m and 10 m short of the sign and in the stop zone, a station's end with
+# its portal and stop board, the views in front of the train and above it, the train from
+# the platform with its doors open, a signal in the tunnel, the loss screen with its
+# reason, the ride review after a recorded mission, the menu, the network question a first
+# run opens with, the privacy notice, and the mission tiles with stars and the settings at
+# 1280x720 and 844x390 (each once the build has that scene). Fails if a screenshot is
 # blank.
 # Pictures go to build/shots/.
 # Usage: scripts/screenshots.sh [--no-build]
@@ -82,6 +85,21 @@ if has_scene Game; then
     ride "stop-aid-$m" --scene Game --line 1 --approach "$m" --frames 2400 \
       --pref gold=100 --pref "first time=0" --pref "AchivLvl_On Target=1"
   done
+  # The world: a station's far end with its portal and the stop board seen from the cab
+  # 30 m short of the sign, the outside views in front of the train and above it.
+  ride station-end --scene Game --line 1 --approach 30 --frames 2400 \
+    --pref gold=100 --pref "first time=0"
+  ride view-front --scene Game --line 1 --view 1 --pref gold=100 --pref "first time=0"
+  ride view-roof --scene Game --line 1 --view 2 --pref gold=100 --pref "first time=0"
+  # A free ride driven by the autopilot, doors opened at each stop: the train seen from the
+  # platform with its doors open while the passengers board (frame 1700), and the tunnel
+  # with a signal ahead (placed at frame 6447 in this ride).
+  recording=$(mktemp -d)
+  build/release/app/metrocab-sim --line 1 --input keys --pref gold=100 --pref "first time=0" \
+    --record "$recording/ride.replay" --max-seconds 120 --events /dev/null
+  ride doors-open --replay "$recording/ride.replay" --frames 1700
+  ride signal --replay "$recording/ride.replay" --frames 6900
+  rm -rf "$recording"
   # The loss screen with its reason: driving past the first sign costs the last coins.
   ride lose-reason --scene Game --line 1 --approach -20 --frames 2700 \
     --pref gold=150 --pref "first time=0"
