@@ -35,10 +35,13 @@ test('keys move the levers without scrolling the page', async () => {
     // Held keys work the levers: W pushes the speed lever, E the brake lever.
     await page.keyboard.down('KeyW');
     await page.keyboard.down('KeyE');
+    // An achievement may pop up meanwhile (the doors opened by Space, say); it holds the cab,
+    // keys included, until it is closed, as a player closes it with Enter.
     const pushed = await waitFor('both levers to move', async () => {
       const cab = await query(page, 'cab');
+      if (cab && cab.popup) await page.keyboard.press('Enter');
       return cab && cab.speed.value > 0.2 && cab.brake.value > 0.2 ? cab : null;
-    }, { timeout: 20000 });
+    }, { timeout: 20000, every: 300 });
     await page.keyboard.up('KeyW');
     await page.keyboard.up('KeyE');
     assert.ok(pushed.speed.value > 0.2 && pushed.brake.value > 0.2);
