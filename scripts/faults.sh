@@ -159,16 +159,25 @@ if [ ${#mounted[@]} -eq 0 ]; then
 fi
 
 # ---- 3. two games on one folder ------------------------------------------------------
-# The first game stands in a free ride for a while; the second wins mission 2 meanwhile.
-# Without the lock the first one's save at its end would overwrite that win; with it the
-# second says the folder is in use and saves nothing, and the first keeps its own state.
+# The first game stands in a free ride; the second wins mission 2 meanwhile. Without the
+# lock the second would save that win over the first game's state; with it the second says
+# the folder is in use and saves nothing.
 d=$(fresh two)
 before=$(read_save "$d")
-"$sim" --line 1 --driver idle --save "$d" --max-seconds 400 --events /dev/null 2>/dev/null &
+# The first one stands far longer than the second needs (an idle ride runs thousands of
+# times faster than real time, so a short one could end before the second starts); it is
+# stopped once the second is done, before it saves.
+"$sim" --line 1 --driver idle --save "$d" --max-seconds 1000000 --events /dev/null 2>/dev/null &
 first=$!
-for _ in $(seq 200); do flock -n "$d/playerprefs.lock" true 2>/dev/null || break; sleep 0.01; done
+held=no
+for _ in $(seq 3000); do
+  if ! flock -n "$d/playerprefs.lock" true 2>/dev/null; then held=yes; break; fi
+  sleep 0.01
+done
+[ "$held" = yes ] || fail "two games: the first game never took the folder's lock"
 "$sim" --level 2 --save "$d" --events "$work/second.events" 2>"$work/second.err"
-wait "$first"
+kill "$first" 2>/dev/null || fail "two games: the first game ended before the second was done"
+wait "$first" 2>/dev/null || true
 grep -q "in use by another Metro Cab" "$work/second.err" ||
   fail "two games: the second did not say the folder is in use: $(head -1 "$work/second.err")"
 grep -q '"result":"win"' "$work/second.events" || fail "two games: the second game did not win"
