@@ -7,8 +7,7 @@ namespace metro {
 
 std::string MissionGoal::GoalText(const Mission& m) {
     if (m.time_limit_challenge) return "FINISH IN " + Timer::TimeToString(int(m.time_limit));
-    if (m.max_speed_challenge)
-        return std::to_string(int(m.max_speed)) + " KM/H, THEN STOP";
+    if (m.max_speed_challenge) return std::to_string(int(m.max_speed)) + " KM/H, THEN STOP";
     if (m.just_reach) return "REACH THE FINISH";
     return "STOP IN THE ZONE";
 }

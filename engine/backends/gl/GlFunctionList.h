@@ -17,7 +17,7 @@
     X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)   \
     X(glClear, PFNGLCLEARPROC)                                     \
     X(glClearColor, PFNGLCLEARCOLORPROC)                           \
-    X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC)               \
+    X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                   \
     X(glColorMask, PFNGLCOLORMASKPROC)                             \
     X(glCompileShader, PFNGLCOMPILESHADERPROC)                     \
     X(glCreateProgram, PFNGLCREATEPROGRAMPROC)                     \
@@ -29,7 +29,7 @@
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)         \
     X(glDeleteSamplers, PFNGLDELETESAMPLERSPROC)                   \
     X(glDeleteShader, PFNGLDELETESHADERPROC)                       \
-    X(glDeleteSync, PFNGLDELETESYNCPROC)                       \
+    X(glDeleteSync, PFNGLDELETESYNCPROC)                           \
     X(glDeleteTextures, PFNGLDELETETEXTURESPROC)                   \
     X(glDeleteVertexArrays, PFNGLDELETEVERTEXARRAYSPROC)           \
     X(glDepthFunc, PFNGLDEPTHFUNCPROC)                             \
@@ -40,7 +40,7 @@
     X(glDrawRangeElements, PFNGLDRAWRANGEELEMENTSPROC)             \
     X(glEnable, PFNGLENABLEPROC)                                   \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
-    X(glFenceSync, PFNGLFENCESYNCPROC)                         \
+    X(glFenceSync, PFNGLFENCESYNCPROC)                             \
     X(glFinish, PFNGLFINISHPROC)                                   \
     X(glFlush, PFNGLFLUSHPROC)                                     \
     X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \

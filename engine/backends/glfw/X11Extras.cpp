@@ -1,8 +1,8 @@
 #include "engine/backends/glfw/X11Extras.h"
 
 // Before Xlib, whose macros (None, Bool) clash with engine names.
-#include "engine/platform/TouchTranslator.h"
 #include "engine/core/Log.h"
+#include "engine/platform/TouchTranslator.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
