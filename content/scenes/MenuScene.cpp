@@ -271,8 +271,7 @@ void BuildMenuScene(eng::Scene&) {
     eng::RectTransform& canvas_rect = eng::RectTransform::Create("Menu");
     canvas_rect.gameObject().SetLayer(5);
     // Laid out for 1280 × 720; wider or taller screens add room at the sides or top and bottom.
-    canvas_rect.gameObject().AddComponent<eng::Canvas>().SetScreenMatchMode(
-        eng::Canvas::ScreenMatchMode::Expand);
+    ui::FitScreen(canvas_rect.gameObject().AddComponent<eng::Canvas>());
     Transform& canvas = canvas_rect.transform();
     ui::Fill(ui::Stretch("Background", canvas), kBackground).SetRaycastTarget(false);
 
