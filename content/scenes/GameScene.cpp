@@ -615,18 +615,11 @@ void BuildGameScene(eng::Scene&) {
     // A short canvas (a phone held sideways) takes its height from the levers and the map.
     canvas_go.AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
         using Change = ShortScreenLayout::Change;
-        const struct {
-            const char* name;
-            Change change;
-            float by;
-        } pieces[] = {{"SpeedLever", Change::Height, 120},
-                      {"BrakeLever", Change::Height, 120},
-                      {"SpeedCaption", Change::Lower, 120},
-                      {"BrakeCaption", Change::Lower, 120},
-                      {"LineMap", Change::Height, 20}};
-        for (const auto& p : pieces)
-            if (Transform* t = canvas.Find(p.name))
-                s.Add(*t->gameObject().GetComponent<eng::RectTransform>(), p.change, p.by);
+        s.Add(canvas, {{"SpeedLever", Change::Height, 120},
+                       {"BrakeLever", Change::Height, 120},
+                       {"SpeedCaption", Change::Lower, 120},
+                       {"BrakeCaption", Change::Lower, 120},
+                       {"LineMap", Change::Height, 20}});
     });
     speed_lever.onValueChanged.AddListener([ctl, s = Ref<eng::Slider>(&speed_lever)](float) {
         if (ctl) ctl->ChangeSpeed(s.get());

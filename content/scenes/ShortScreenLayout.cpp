@@ -1,8 +1,10 @@
 #include "content/scenes/ShortScreenLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/scenes/UiBuild.h"
+#include "engine/ui/Text.h"
 
 namespace metro::content {
 
@@ -27,7 +29,10 @@ void ShortScreenLayout::Apply() {
     // The pieces as authored, read once, before anything here moved them.
     for (std::size_t i = authored_.size(); i < pieces.size(); ++i) {
         const eng::RectTransform* r = pieces[i].rect.get();
-        authored_.push_back(r ? Authored{r->sizeDelta(), r->anchoredPosition()} : Authored{});
+        const eng::Text* t = r ? r->gameObject().GetComponent<eng::Text>() : nullptr;
+        authored_.push_back(
+            r ? Authored{r->sizeDelta(), r->anchoredPosition(), t ? t->fontSize() : 0}
+              : Authored{});
     }
     applied_ = Squeeze();
     const float share = applied_ / kMostSqueeze;
@@ -45,6 +50,10 @@ void ShortScreenLayout::Apply() {
                 r->SetAnchoredPosition({now.x, a.position.y - pieces[i].by * share});
                 break;
             }
+            case Change::Font:
+                if (eng::Text* t = r->gameObject().GetComponent<eng::Text>())
+                    t->SetFontSize(a.font - int(std::lround(pieces[i].by * share)));
+                break;
             case Change::Hide: {
                 const bool shown = applied_ < pieces[i].by;
                 if (r->gameObject().activeSelf() != shown) r->gameObject().SetActive(shown);

@@ -1,4 +1,6 @@
 #pragma once
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -17,6 +19,7 @@ public:
         Height,  // the piece's height falls by `by` units at the shortest canvas
         Lower,   // the piece comes down by `by` units at the shortest canvas
         Hide,    // the piece hides once the canvas has lost `by` units of height
+        Font,    // the piece's text is `by` points smaller at the shortest canvas
     };
     struct Piece {
         eng::Ref<eng::RectTransform> rect;
@@ -31,6 +34,17 @@ public:
     void Add(eng::RectTransform& rect, Change change, float by) {
         pieces.push_back({&rect, change, by});
     }
+    // Pieces by their names under `under` (a name not found adds nothing).
+    struct Named {
+        std::string_view name;
+        Change change;
+        float by;
+    };
+    void Add(eng::Transform& under, std::initializer_list<Named> named) {
+        for (const Named& n : named)
+            if (eng::Transform* t = under.Find(n.name))
+                Add(eng::RectTransform::Of(t->gameObject()), n.change, n.by);
+    }
     // How much of the reference height the canvas lacks: 0 at 720 units or more, up to
     // 720 - ui::kSmallestCanvas.y.
     float Squeeze() const;
@@ -42,6 +56,7 @@ private:
     void Apply();
     struct Authored {
         eng::Vector2 size, position;
+        int font = 0;
     };
     std::vector<Authored> authored_;
     float applied_ = -1;
