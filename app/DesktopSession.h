@@ -43,7 +43,8 @@ public:
     // window unless offscreen). F1 toggles the authoring view.
     void StepAndRender(eng::Runtime& runtime);
     // Until the window closes or the game quits: the simulation at 60 steps per second of
-    // real time, the picture showing the latest state.
+    // real time, the picture showing the latest state. A picture that has not changed is not
+    // drawn again, and between steps the game sleeps until an event or the next step.
     void RunInteractive(eng::Runtime& runtime);
     // The offscreen picture as a PNG file.
     bool Screenshot(const std::string& path, std::string& error);
@@ -60,6 +61,8 @@ private:
     void Render() override;
     bool Visible() const override;
     bool Stopping() const override { return shouldClose(); }
+    std::optional<std::uint64_t> PictureDigest() override;
+    bool TakePictureLost() override;
 
     Config config_;
     std::unique_ptr<eng::GlfwWindow> window_;
