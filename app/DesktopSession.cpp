@@ -1,6 +1,8 @@
 #include "app/DesktopSession.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/PngWriter.h"
@@ -81,6 +83,14 @@ void DesktopSession::Render() {
     if (offscreen_) offscreen_->Bind();
     renderer_->Render(pictureWidth(), pictureHeight());
     if (!offscreen_) window_->SwapBuffers();
+    if (config_.reportFirstFrame && !presented_) {
+        eng::gl::glFinish();  // on screen, not only handed to the driver
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("metrocab: first frame presented at %.6f\n",
+                    std::chrono::duration<double>(now).count());
+        std::fflush(stdout);
+    }
+    presented_ = true;
 }
 
 std::optional<std::uint64_t> DesktopSession::PictureDigest() {

@@ -28,6 +28,8 @@ public:
         bool offscreen = false;
         int swapInterval = 1;
         bool authoring = false;
+        // Print the wall-clock time at which the first picture was presented (startup benchmarks).
+        bool reportFirstFrame = false;
         std::string title = "Metro Cab";
     };
 
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<eng::gl::GlRenderer> renderer_;
     std::unique_ptr<eng::gl::GlFramebuffer> offscreen_;
     std::vector<std::uint8_t> pixels_;
+    bool presented_ = false;
 };
 
 }  // namespace metro
