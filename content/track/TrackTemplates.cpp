@@ -114,6 +114,9 @@ Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
     std::shared_ptr<Meshes> set = cache[name].lock();
     if (!set) {
         set = std::make_shared<Meshes>(build());
+        // Only the collider is read back (the rail walk, the probes); the rest is scenery.
+        for (const auto& m : {set->track, set->shell, set->lamps, set->fittings, set->tiles})
+            if (m) m->SetReadable(false);
         cache[name] = set;
     }
     return Shared(set);
