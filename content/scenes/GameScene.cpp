@@ -816,8 +816,6 @@ void BuildGameScene(eng::Scene&) {
         c.win_screen = mc.win_screen;
         c.new_line_screen = mc.new_line_screen;
         c.lose_screen = mc.lose_screen;
-        if (Transform* popup = canvas.Find("AchievUnlocked"))
-            c.achievement_popup = &popup->gameObject();
     });
 }
 

@@ -53,6 +53,8 @@ struct State {
     std::array<PointerSlot, kPointerSlots> pointers{};
     GamepadState padPending, padNow, padBefore;
     bool padConnected = false;
+    bool platformMuted = false;
+    std::bitset<kKeys> mutedDowns;  // keys the player pressed while muted
     InputObserver* observer = nullptr;
     std::int64_t frame = -1;  // the frame whose input is current
     InputHook hook;
@@ -136,23 +138,56 @@ const PointerSlot* Slot(int id) {
 
 }  // namespace
 
-void Input::PushPointer(PointerPhase phase, int id, Vector2 position) {
+void Input::InjectPointer(PointerPhase phase, int id, Vector2 position) {
     if (SlotOf(id) < 0) return;  // neither the mouse nor one of the tracked touches
     Synced().pointerQueue.push_back({phase, id, position});
 }
 
-void Input::PushKey(KeyCode key, bool down) {
+void Input::InjectKey(KeyCode key, bool down) {
     if (KeyIndex(key) == 0) return;
     Synced().keyQueue.push_back({key, down});
 }
 
+void Input::PushPointer(PointerPhase phase, int id, Vector2 position) {
+    if (!S().platformMuted) InjectPointer(phase, id, position);
+}
+
+void Input::PushKey(KeyCode key, bool down) {
+    State& s = S();
+    if (!s.platformMuted) {
+        InjectKey(key, down);
+    } else if (down) {
+        s.mutedDowns[KeyIndex(key)] = true;
+    }
+}
+
+void Input::MutePlatform(bool muted) {
+    State& s = S();
+    s.platformMuted = muted;
+    s.mutedDowns.reset();
+}
+
+bool Input::platformMuted() {
+    return S().platformMuted;
+}
+
+bool Input::MutedKeyWentDown(KeyCode key) {
+    State& s = S();
+    const std::size_t k = KeyIndex(key);
+    const bool down = k != 0 && s.mutedDowns[k];
+    s.mutedDowns[k] = false;
+    return down;
+}
+
 void Input::SetGamepadConnected(bool connected) {
+    if (S().platformMuted) return;
     State& s = Synced();
     s.padConnected = connected;
     if (!connected) s.padPending = {};
 }
 
 void Input::SetGamepadAxis(GamepadAxis axis, float value) {
+    if (S().platformMuted) return;
     const auto a = std::size_t(axis);
     if (a >= kAxes) return;
     const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
@@ -161,6 +196,7 @@ void Input::SetGamepadAxis(GamepadAxis axis, float value) {
 }
 
 void Input::SetGamepadButton(GamepadButton button, bool pressed) {
+    if (S().platformMuted) return;
     const auto b = std::size_t(button);
     if (b < kButtons) Synced().padPending.buttons[b] = pressed;
 }
@@ -191,6 +227,8 @@ void Input::Reset() {
     s.pointers = {};
     s.padPending = s.padNow = s.padBefore = {};
     s.padConnected = false;
+    s.platformMuted = false;
+    s.mutedDowns.reset();
     s.frame = Runtime::Exists() ? Time::frameCount() : -1;
 }
 
