@@ -141,6 +141,7 @@ int Run(metro::MetrocabOptions o) {
     config.fullscreen = o.fullscreen;
     config.offscreen = !o.screenshot.empty();
     config.authoring = o.authoring;
+    config.reportFirstFrame = o.reportFirstFrame;
     std::string error;
     if (!session.Open(config, error)) {
         std::fprintf(stderr, "metrocab: %s\n", error.c_str());
