@@ -48,7 +48,9 @@ public:
         renderer_ = std::make_unique<eng::gl::GlRenderer>();
         eng::gl::GlRenderer::Settings settings;
         settings.fontDirectory = kFontDir;
-        return renderer_->Initialize(settings, error);
+        if (!renderer_->Initialize(settings, error)) return false;
+        renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the page
+        return true;
     }
     void SetAuthoring(bool on) { renderer_->SetAuthoringView(on); }
 
@@ -60,8 +62,12 @@ public:
     // One animation frame of the browser.
     void Frame() {
         const double now = eng::WebCanvas::Now();
-        // The time the page was hidden (no animation frames) is not caught up on.
-        if (canvas_->TakeWasHidden()) loop_->ResetClock(now);
+        // The time the page was hidden (no animation frames) is not caught up on, and the
+        // picture is drawn afresh.
+        if (canvas_->TakeWasHidden()) {
+            loop_->ResetClock(now);
+            loop_->InvalidatePicture();
+        }
         const metro::FrameLoop::Result frame = loop_->Frame(now);
         if (frame.drew && !started_) {
             started_ = true;
@@ -83,6 +89,10 @@ public:
         renderer_->Render(canvas_->framebufferWidth(), canvas_->framebufferHeight());
     }
     bool Visible() const override { return canvas_->visible(); }
+    // An animation frame that draws nothing leaves the canvas showing the last picture.
+    std::optional<std::uint64_t> PictureDigest() override {
+        return renderer_->PictureDigest(canvas_->framebufferWidth(), canvas_->framebufferHeight());
+    }
 
 private:
     std::unique_ptr<eng::WebCanvas> canvas_;

@@ -33,10 +33,10 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     readout.SetFontStyle(eng::FontStyle::Bold);
     readout.SetRaycastTarget(false);
 
-    // The verdict of a train standing outside the zone, over the middle of the view and clear
-    // of the strips.
+    // The verdict of a train standing outside the zone, under the plate and left of centre,
+    // clear of the strips; the penalty popup and the cab's hints come under it.
     eng::RectTransform& verdict_box =
-        ui::Box("StopVerdict", canvas, {0.5f, 0.5f}, {-90, 150}, {560, 62});
+        ui::Box("StopVerdict", canvas, {0.5f, 1}, {-90, -162}, {560, 62});
     ui::Sliced(ui::Fill(verdict_box, Color(0.1f, 0.1f, 0.12f, 0.88f)), CabSprites::TintPlate(),
                Color(0.1f, 0.1f, 0.12f, 0.88f))
         .SetRaycastTarget(false);

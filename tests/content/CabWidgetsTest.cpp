@@ -294,10 +294,13 @@ TEST_F(CabFixture, CabLayoutNeverOverlapsAtAnyScreenShape) {
         "SpeedLever",   "BrakeLever",  "SpeedCaption", "BrakeCaption",    "Direction",  "Doors",
         "Speedometer",  "Tachometer",  "Lights",       "Camera",          "Horn",       "LineMap",
         "Pause",        "Coins",       "Timer",        "SignalIndicator", "SpeedLimit", "Tutorial",
-        "StopDistance", "StopVerdict", "StopStrip",    "CabHint"};
-    // The stop aid stands down while the tutorial holds the ride, so they may share a place.
-    const std::pair<std::string, std::string> never_together[] = {
-        {"StopDistance", "Tutorial"}, {"StopVerdict", "Tutorial"}, {"StopStrip", "Tutorial"}};
+        "StopDistance", "StopVerdict", "StopStrip",    "CabHint",         "Penalty"};
+    // The stop aid stands down while the tutorial holds the ride, and a held ride earns no
+    // penalty, so they may share a place.
+    const std::pair<std::string, std::string> never_together[] = {{"StopDistance", "Tutorial"},
+                                                                  {"StopVerdict", "Tutorial"},
+                                                                  {"StopStrip", "Tutorial"},
+                                                                  {"Penalty", "Tutorial"}};
     const struct {
         int w, h;
     } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {3200, 1440}, {844, 390}};
