@@ -770,6 +770,14 @@ void BuildGameScene(eng::Scene&) {
     AddReviewButton(ws, {0, -250}, review_ref);
     AddReviewButton(ls, {0, -128}, review_ref);
     AddReviewButton(ns, {0, -185}, review_ref);
+    // The tallest card: on a short canvas it closes up around its title and buttons.
+    canvas_go.AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(ws, {{"Card", Change::Height, 56},
+                   {"Title", Change::Lower, 14},
+                   {"RateUs", Change::Lower, -12},
+                   {"Review", Change::Lower, -24}});
+    });
 
     BuildAuthoringView(mc, canvas_go);
 
