@@ -36,6 +36,7 @@ struct MetrocabOptions {
     std::string checkNotBlank;  // a PNG to check instead of running
     std::string replayFile;     // watch a recorded ride instead of playing
     bool review = false;        // open the ride review once the ride ends
+    std::string eventsFile;     // write the events and sounds for a sound check (SoundCheckLog)
 
     // The scene to start in.
     std::string StartScene() const;
