@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <csignal>
-#include <thread>
+#include <cstdio>
 
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/PngWriter.h"
@@ -83,6 +83,22 @@ void DesktopSession::Render() {
     if (offscreen_) offscreen_->Bind();
     renderer_->Render(pictureWidth(), pictureHeight());
     if (!offscreen_) window_->SwapBuffers();
+    if (config_.reportFirstFrame && !presented_) {
+        eng::gl::glFinish();  // on screen, not only handed to the driver
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("metrocab: first frame presented at %.6f\n",
+                    std::chrono::duration<double>(now).count());
+        std::fflush(stdout);
+    }
+    presented_ = true;
+}
+
+std::optional<std::uint64_t> DesktopSession::PictureDigest() {
+    return renderer_->PictureDigest(pictureWidth(), pictureHeight());
+}
+
+bool DesktopSession::TakePictureLost() {
+    return window_->TakeExposed();
 }
 
 void DesktopSession::StepAndRender(eng::Runtime& runtime) {
@@ -93,11 +109,14 @@ void DesktopSession::RunInteractive(eng::Runtime& runtime) {
     std::signal(SIGINT, &OnStopSignal);
     std::signal(SIGTERM, &OnStopSignal);
     FrameLoop loop(*this, runtime);
+    // Presenting waits for the display's refresh where the driver honours the swap interval;
+    // where it does not (a software renderer without a display to wait for), the loop holds
+    // pictures to the display's rate itself.
+    if (const int hz = window_->refreshRate(); hz > 0) loop.SetMinPresentInterval(1.0 / hz);
     while (!shouldClose()) {
         const FrameLoop::Result frame = loop.Frame(eng::GlfwWindow::Now());
-        // Nothing new to show: wait for the next step instead of drawing the same picture.
-        if (frame.steps == 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(frame.untilNext));
+        // Nothing new was drawn: sleep until the next step is due or an event arrives.
+        if (!frame.drew) window_->WaitEvents(frame.untilNext);
     }
 }
 

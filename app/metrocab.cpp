@@ -13,6 +13,7 @@
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
 #include "app/RideRecording.h"
+#include "app/RideReplayWatch.h"
 #include "app/SoundCheckLog.h"
 #include "app/Version.h"
 #include "content/scenes/GameData.h"
@@ -142,6 +143,7 @@ int Run(metro::MetrocabOptions o) {
     config.fullscreen = o.fullscreen;
     config.offscreen = !o.screenshot.empty();
     config.authoring = o.authoring;
+    config.reportFirstFrame = o.reportFirstFrame;
     std::string error;
     if (!session.Open(config, error)) {
         std::fprintf(stderr, "metrocab: %s\n", error.c_str());
@@ -173,6 +175,9 @@ int Run(metro::MetrocabOptions o) {
     if (o.replayFile.empty() && o.screenshot.empty() && scene != metro::kRenderCheckScene)
         recording = std::make_unique<metro::RideRecording>(
             o.saveDir.empty() ? eng::FilePrefsStore::DefaultDirectory() : o.saveDir);
+    // WATCH REPLAY on the ride review plays those recordings in the window.
+    std::unique_ptr<metro::RideReplayWatch> watch;
+    if (recording) watch = std::make_unique<metro::RideReplayWatch>(*recording, dataDir);
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
@@ -192,6 +197,7 @@ int Run(metro::MetrocabOptions o) {
     } else {
         session.RunInteractive(runtime);
     }
+    watch.reset();  // the player's save back first, if the window closed during a playback
     recording.reset();
     eng::PlayerPrefs::Save();
     eng::AudioBackend::Install(nullptr);  // closes the sound device

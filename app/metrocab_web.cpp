@@ -61,8 +61,12 @@ public:
     // One animation frame of the browser.
     void Frame() {
         const double now = eng::WebCanvas::Now();
-        // The time the page was hidden (no animation frames) is not caught up on.
-        if (canvas_->TakeWasHidden()) loop_->ResetClock(now);
+        // The time the page was hidden (no animation frames) is not caught up on, and the
+        // picture is drawn afresh.
+        if (canvas_->TakeWasHidden()) {
+            loop_->ResetClock(now);
+            loop_->InvalidatePicture();
+        }
         const metro::FrameLoop::Result frame = loop_->Frame(now);
         if (frame.drew && !started_) {
             started_ = true;
@@ -84,6 +88,10 @@ public:
         renderer_->Render(canvas_->framebufferWidth(), canvas_->framebufferHeight());
     }
     bool Visible() const override { return canvas_->visible(); }
+    // An animation frame that draws nothing leaves the canvas showing the last picture.
+    std::optional<std::uint64_t> PictureDigest() override {
+        return renderer_->PictureDigest(canvas_->framebufferWidth(), canvas_->framebufferHeight());
+    }
 
 private:
     std::unique_ptr<eng::WebCanvas> canvas_;

@@ -366,7 +366,8 @@ void BuildGameScene(eng::Scene&) {
 
     // --- Viewpoints: the driver's seat first, then two views from outside the cab; all
     // ride with the head.
-    Transform& seat = Marker("DriverSeat", &head_t, {0, TrainGeometry::cab_eye_height, -1.4f});
+    Transform& seat =
+        Marker("DriverSeat", &head_t, {0, TrainGeometry::cab_eye_height, TrainGeometry::cab_eye_z});
     // In front, a little to the side and above the cab, close enough that the train's face
     // fills the picture; above, behind the head and under the tunnel's vault (its crown is
     // 5.6 m up, 5.3 m over a track), looking ahead over the roof of the train.
@@ -432,6 +433,7 @@ void BuildGameScene(eng::Scene&) {
         c.SetNearClipPlane(0.1f);
         c.SetFarClipPlane(kFogEnd + 10.0f);
         c.SetClearColor(dark);
+        c.SetCullingMask(kSeatCullingMask);  // the ride starts on the driver's seat
     });
     MainController& mc = ride.AddComponent<MainController>([&](MainController& m) {
         m.test = true;
@@ -452,6 +454,7 @@ void BuildGameScene(eng::Scene&) {
         m.tutor = &tutor;
         m.camera_positions = {&seat, &front_view, &roof_view};
         m.cam = &cam;
+        m.seat_culling_mask = kSeatCullingMask;
         m.some_train = &oncoming;
         // RATE US opens the game's own page (data/services.json), on every platform.
         m.URL = InstalledServices(GameData::Dir().empty() ? DefaultDataDir() : GameData::Dir())

@@ -93,7 +93,7 @@ void CollectGraphics(const GameObject& object, bool canvasRoot, std::vector<Grap
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         Component& c = object.componentAt(i);
         // Most components of interface objects are these two; skip the costlier cast.
-        if (typeid(c) == typeid(RectTransform) || typeid(c) == typeid(Transform)) continue;
+        if (c.IsExactly<RectTransform>() || c.IsExactly<Transform>()) continue;
         if (auto* g = dynamic_cast<Graphic*>(&c); g && g->enabled()) out.push_back(g);
     }
     const Transform& t = object.transform();

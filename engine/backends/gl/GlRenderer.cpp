@@ -107,6 +107,18 @@ void GlRenderer::Render(int width, int height) {
     if (target != 0) PaceOffscreenFrame();
 }
 
+std::uint64_t GlRenderer::PictureDigest(int width, int height) {
+    Digest d;
+    d.Add(width);
+    d.Add(height);
+    d.Add(renderScale_);
+    d.Add(scene_.pixelLightCount());
+    d.Add(interfaceOcclusion_);
+    d.Add(authoringView_);
+    d.Add(fingerprint_.Picture());
+    return d.value();
+}
+
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {
     rgba.resize(std::size_t(width) * std::size_t(height) * 4);
     if (rgba.empty()) return;

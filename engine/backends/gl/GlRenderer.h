@@ -8,6 +8,7 @@
 #include "engine/backends/gl/GlTextureCache.h"
 #include "engine/backends/gl/GlUiRenderer.h"
 #include "engine/gfx/DebugDraw.h"
+#include "engine/gfx/PictureFingerprint.h"
 
 namespace eng::gl {
 
@@ -27,6 +28,9 @@ public:
     // reason in `error`.
     bool Initialize(const Settings& settings, std::string& error);
     void Render(int width, int height);
+    // A digest of the picture Render would draw at that size now: the scene and the interface
+    // (PictureFingerprint) and this renderer's own settings. Equal digests, equal pictures.
+    std::uint64_t PictureDigest(int width, int height);
 
     // The 3D picture is drawn at this fraction of the output's size (0.25..1) and scaled up
     // under the interface, which keeps full resolution. Below 1 it saves a software
@@ -75,6 +79,7 @@ private:
     void PaceOffscreenFrame();
 
     GlTextureCache textures_;
+    PictureFingerprint fingerprint_;
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
     GlFramebuffer scaled_;
