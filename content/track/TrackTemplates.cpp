@@ -514,17 +514,21 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
                                   direct_side * board);
     st.revers_stop = MakeStopSign(root, kit, "ReversStop", {L.revers_x, 0, L.revers_stop_z}, 180,
                                   direct_side * board);
-    // Cameras high on the platform beyond the head of the stopped train, looking back along
-    // it over the heads of the waiting passengers, the platform's edge and the doors, and
-    // turned a little across the track, so that the name boards on the wall behind it show
-    // too (the cab's strip map covers the picture's right-hand side).
-    float cam_x = island ? 1.8f : D::track_offset + D::platform_edge + 2.2f;
-    float eye = D::platform_height + 2.5f;
-    float across = -direct_side * 4.0f;  // from the direct track, away from its platform
-    st.direct_cam_trans = MakeCamera(root, "DirectCamera", {cam_x, eye, L.direct_stop_z + 8},
-                                     {L.direct_x + across, 1.2f, L.direct_stop_z - 45});
-    st.revers_cam_trans = MakeCamera(root, "ReversCamera", {-cam_x, eye, L.revers_stop_z - 8},
-                                     {L.revers_x - across, 1.2f, L.revers_stop_z + 45});
+    // The platform view of a stop: high on the platform, back from its edge beside the head
+    // car, looking back along the train across the platform, so that the doors of the first
+    // cars stand open at an angle with their queues in front of them and the boarding
+    // passengers cross the picture. The reverse direction's is the same turned half round
+    // the station's middle.
+    const float cam_back = island ? D::island_cam_back : D::side_cam_back;
+    const Vector3 cam(L.direct_x + direct_side * (D::platform_edge + cam_back),
+                      D::platform_height + D::station_cam_height,
+                      L.direct_stop_z - D::station_cam_behind);
+    const Vector3 look(L.direct_x + direct_side * TrainGeometry::body_width * 0.5f,
+                       D::platform_height + D::station_cam_look_height,
+                       L.direct_stop_z - D::station_cam_look_behind);
+    const auto turned = [len](Vector3 p) { return Vector3(-p.x, p.y, len - p.z); };
+    st.direct_cam_trans = MakeCamera(root, "DirectCamera", cam, look);
+    st.revers_cam_trans = MakeCamera(root, "ReversCamera", turned(cam), turned(look));
     // Passengers queue opposite the doors of the train standing with its head at the stop
     // sign: one queue at every other door, so that everyone walks straight across to a door
     // wherever in the stop zone the train stands. The queues are listed first door of every

@@ -202,17 +202,21 @@ TEST(StationLook, StationCamerasLookAlongTheStoppedTrainFromThePlatform) {
             EXPECT_GT(std::fabs(at.x - sign.x), 2.0f);
             EXPECT_GT(at.y, 2.5f);
             EXPECT_LT(at.y, 4.5f);
-            // The head (at the sign) and the third car's doors 45 m behind it are in view,
-            // well inside a 60-degree picture.
+            // It stands beside the head car, looking back along the train: the first car's
+            // front door 23 m behind the sign and the third car's doors 45 m behind it are in
+            // view, inside a 60-degree picture (StationSpotsTest frames every door).
             const Vector3 back = direct ? Vector3(0, 0, -1) : Vector3(0, 0, 1);
+            const float behind = Vector3::Dot(at - sign, back);
+            EXPECT_GT(behind, 5.0f);
+            EXPECT_LT(behind, 20.0f);
             for (Vector3 target :
-                 {sign + Vector3(0, 1.5f, 0), sign + back * 45 + Vector3(0, 1.5f, 0)}) {
+                 {sign + back * 23 + Vector3(0, 1.5f, 0), sign + back * 45 + Vector3(0, 1.5f, 0)}) {
                 const Vector3 to = (target - at).normalized();
                 const float angle =
                     std::acos(std::clamp(Vector3::Dot(to, cam.localRotation() * Vector3(0, 0, 1)),
                                          -1.0f, 1.0f)) *
                     57.2958f;
-                EXPECT_LT(angle, 25.0f);
+                EXPECT_LT(angle, 40.0f);
             }
         }
     }
