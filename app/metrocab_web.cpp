@@ -49,7 +49,9 @@ public:
         renderer_ = std::make_unique<eng::gl::GlRenderer>();
         eng::gl::GlRenderer::Settings settings;
         settings.fontDirectory = kFontDir;
-        return renderer_->Initialize(settings, error);
+        if (!renderer_->Initialize(settings, error)) return false;
+        renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the page
+        return true;
     }
     void SetAuthoring(bool on) { renderer_->SetAuthoringView(on); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     }
 
 private:
+    // Adds the corners of one flat face; returns the index of the first.
+    std::uint32_t Corners(std::initializer_list<eng::Vector3> corners, eng::Color color,
+                          eng::Vector3 n);
     void Triangle(eng::Vector3 a, eng::Vector3 b, eng::Vector3 c, eng::Color color, eng::Vector3 n);
 
     std::vector<eng::Vector3> vertices_;

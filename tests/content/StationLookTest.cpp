@@ -74,7 +74,8 @@ TEST(StationLook, TiledFacesMapOntoThePlaneTheyFace) {
         m.Quad(c.a, c.b, c.c, c.d, eng::Color::white(), c.facing);
         auto mesh = m.Build("face");
         ASSERT_EQ(mesh->uv().size(), mesh->vertexCount());
-        ASSERT_EQ(mesh->vertexCount(), 6u);
+        ASSERT_EQ(mesh->vertexCount(), 4u) << "the two triangles share their corners";
+        ASSERT_EQ(mesh->triangleCount(), 2u);
         for (std::size_t i = 0; i < mesh->vertexCount(); ++i) {
             Vector2 want = c.expected(mesh->vertices()[i]) / tile;
             EXPECT_NEAR(mesh->uv()[i].x, want.x, 1e-4f);
