@@ -13,6 +13,7 @@
 #include "app/Version.h"
 #include "app/WebTestProbe.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsUi.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlRenderer.h"
@@ -23,6 +24,7 @@
 #include "engine/backends/web/IdbPrefsStore.h"
 #include "engine/backends/web/WebCanvas.h"
 #include "engine/backends/web/WebPage.h"
+#include "engine/backends/web/WebVibrator.h"
 #include "engine/backends/web/WindowUrlOpener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Http.h"
@@ -30,6 +32,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Telemetry.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/platform/Vibration.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -180,6 +183,11 @@ int main(int argc, char** argv) {
     eng::Http::SetBackend(std::make_unique<eng::FetchHttpBackend>());
     eng::Application::SetUrlOpener(std::make_unique<eng::WindowUrlOpener>());
     eng::Texture2D::SetDecoder(std::make_unique<eng::StbImageDecoder>());
+    // Phones' browsers can buzz: the settings then offer VIBRATION.
+    if (eng::WebVibrator::Supported()) {
+        eng::Vibration::SetVibrator(std::make_unique<eng::WebVibrator>());
+        metro::content::VibrationAvailable = [] { return eng::Vibration::Available(); };
+    }
     metro::ApplyStartOptions(options);
 
     page = new Page();
