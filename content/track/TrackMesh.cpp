@@ -121,7 +121,8 @@ void TrackMesh::Append(const eng::Mesh& mesh, const eng::Matrix4x4& transform) {
 
 std::shared_ptr<eng::Mesh> TrackMesh::Build(std::string_view name) const {
     auto mesh = std::make_shared<eng::Mesh>(name);
-    mesh->Assign(vertices_, normals_, uv_, colors_, triangles_);
+    // A mesh never tiled is for an untextured material: it carries no texture coordinates.
+    mesh->Assign(vertices_, normals_, tiled_ ? uv_ : std::vector<Vector2>(), colors_, triangles_);
     return mesh;
 }
 
