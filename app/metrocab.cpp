@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DesktopSession.h"
@@ -15,6 +16,7 @@
 #include "app/RideRecording.h"
 #include "app/RideReplayWatch.h"
 #include "app/Version.h"
+#include "content/audio/UiClips.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
@@ -92,6 +94,22 @@ int CheckNotBlank(const std::string& path) {
     return 0;
 }
 
+// The interface's sounds and the menu's music are made (synthesised) the first time they are
+// asked for, the music alone taking a good part of the menu's startup. Asked for here on a
+// thread of their own, they are made while the window opens; the clips are plain samples,
+// and each is made once whichever thread asks first.
+void MakeMenuSounds() {
+    using metro::content::UiClips;
+    UiClips::MenuLoop();
+    UiClips::Click();
+    UiClips::Refused();
+    UiClips::Coin();
+    UiClips::Penalty();
+    UiClips::Achievement();
+    UiClips::Win();
+    UiClips::Lose();
+}
+
 // Progress in a file, downloads through libcurl, URLs through xdg-open, pictures by stb.
 void InstallDesktopPlatform(const metro::MetrocabOptions& o) {
     if (o.replayFile.empty())  // a replay keeps its saved values in memory
@@ -134,6 +152,8 @@ int Run(metro::MetrocabOptions o) {
         // A replay shows the ride alone: no ads break into it.
         if (const int status = metro::LoadGameData(o, dataDir, o.replayFile.empty())) return status;
     }
+    std::jthread sounds;  // joined before the scene is built, or when leaving early
+    if (scene == "Menu") sounds = std::jthread(&MakeMenuSounds);
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
     config.width = o.width;
@@ -141,6 +161,7 @@ int Run(metro::MetrocabOptions o) {
     config.fullscreen = o.fullscreen;
     config.offscreen = !o.screenshot.empty();
     config.authoring = o.authoring;
+    config.reportFirstFrame = o.reportFirstFrame;
     std::string error;
     if (!session.Open(config, error)) {
         std::fprintf(stderr, "metrocab: %s\n", error.c_str());
@@ -155,6 +176,7 @@ int Run(metro::MetrocabOptions o) {
     std::unique_ptr<metro::FullscreenSetting> fullscreen_setting;
     if (!config.offscreen)
         fullscreen_setting = std::make_unique<metro::FullscreenSetting>(session.window());
+    if (sounds.joinable()) sounds.join();
     if (!o.replayFile.empty()) playback.Start();
     // The player's rides are recorded into the save folder (not a replay, not a picture).
     std::unique_ptr<metro::RideRecording> recording;

@@ -122,6 +122,10 @@ public:
     static void SetObserver(InputObserver* observer);
     // Sets the whole gamepad at once, as a recording replays it.
     static void SetGamepad(const GamepadFrame& pad);
+    // Counts what the platform has handed over: pointer and key events, and gamepad changes
+    // (a stick or button that differs from before). A frame loop compares it with the count
+    // it saw last to know whether input arrived.
+    static std::uint64_t arrivals();
 
     // ---- keyboard -----------------------------------------------------------------------------
     static bool GetKey(KeyCode key);      // held
