@@ -1,5 +1,7 @@
 #include "app/DesktopSession.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,16 @@
 namespace metro {
 
 namespace {
+// Milliseconds of CPU that `who` (RUSAGE_SELF, RUSAGE_THREAD) has used so far.
+double CpuMs(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 // Ctrl+C or a polite kill ends the game like closing its window: after the frame, with the
 // progress saved.
 volatile std::sig_atomic_t stopRequested = 0;
@@ -49,6 +61,7 @@ bool DesktopSession::Open(const Config& config, std::string& error) {
     renderer_ = std::make_unique<eng::gl::GlRenderer>();
     if (!renderer_->Initialize({}, error)) return false;
     renderer_->SetAuthoringView(config.authoring);
+    renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the run
     if (offscreen_) eng::Screen::SetSize(config.width, config.height);
     return true;
 }
@@ -86,8 +99,11 @@ void DesktopSession::Render() {
     if (config_.reportFirstFrame && !presented_) {
         eng::gl::glFinish();  // on screen, not only handed to the driver
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::printf("metrocab: first frame presented at %.6f\n",
-                    std::chrono::duration<double>(now).count());
+        // The CPU beside the clock: on a busy machine the wall time also counts waiting.
+        std::printf(
+            "metrocab: first frame presented at %.6f (CPU %.0f ms on the main thread, "
+            "%.0f ms in all)\n",
+            std::chrono::duration<double>(now).count(), CpuMs(RUSAGE_THREAD), CpuMs(RUSAGE_SELF));
         std::fflush(stdout);
     }
     presented_ = true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DesktopSession.h"
@@ -14,7 +15,9 @@
 #include "app/ReplayPlayback.h"
 #include "app/RideRecording.h"
 #include "app/RideReplayWatch.h"
+#include "app/SoundCheckLog.h"
 #include "app/Version.h"
+#include "content/audio/UiClips.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
@@ -30,6 +33,7 @@
 #include "engine/platform/FileText.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Telemetry.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
@@ -92,6 +96,22 @@ int CheckNotBlank(const std::string& path) {
     return 0;
 }
 
+// The interface's sounds and the menu's music are made (synthesised) the first time they are
+// asked for, the music alone taking a good part of the menu's startup. Asked for here on a
+// thread of their own, they are made while the window opens; the clips are plain samples,
+// and each is made once whichever thread asks first.
+void MakeMenuSounds() {
+    using metro::content::UiClips;
+    UiClips::MenuLoop();
+    UiClips::Click();
+    UiClips::Refused();
+    UiClips::Coin();
+    UiClips::Penalty();
+    UiClips::Achievement();
+    UiClips::Win();
+    UiClips::Lose();
+}
+
 // Progress in a file, downloads through libcurl, URLs through xdg-open, pictures by stb.
 void InstallDesktopPlatform(const metro::MetrocabOptions& o) {
     if (o.replayFile.empty())  // a replay keeps its saved values in memory
@@ -134,6 +154,8 @@ int Run(metro::MetrocabOptions o) {
         // A replay shows the ride alone: no ads break into it.
         if (const int status = metro::LoadGameData(o, dataDir, o.replayFile.empty())) return status;
     }
+    std::jthread sounds;  // joined before the scene is built, or when leaving early
+    if (scene == "Menu") sounds = std::jthread(&MakeMenuSounds);
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
     config.width = o.width;
@@ -148,7 +170,18 @@ int Run(metro::MetrocabOptions o) {
         return 1;
     }
     // Screenshots are silent; the game tries the sound device and else runs silent.
-    if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
+    std::unique_ptr<metro::SoundCheckLog> sound_check;
+    if (!o.eventsFile.empty()) {
+        sound_check = metro::SoundCheckLog::Open(o.eventsFile, error);
+        if (!sound_check) {
+            std::fprintf(stderr, "metrocab: %s\n", error.c_str());
+            return 1;
+        }
+        eng::Telemetry::SetSink(sound_check.get());
+        if (o.screenshot.empty()) sound_check->InstallAudio();
+    } else if (o.screenshot.empty()) {
+        eng::OpenAlAudioBackend::Install();
+    }
     eng::AudioDecoder::Install(std::make_unique<eng::StbVorbisDecoder>());
 
     // The window follows the fullscreen setting (read with the progress as the scene starts)
@@ -156,6 +189,7 @@ int Run(metro::MetrocabOptions o) {
     std::unique_ptr<metro::FullscreenSetting> fullscreen_setting;
     if (!config.offscreen)
         fullscreen_setting = std::make_unique<metro::FullscreenSetting>(session.window());
+    if (sounds.joinable()) sounds.join();
     if (!o.replayFile.empty()) playback.Start();
     // The player's rides are recorded into the save folder (not a replay, not a picture).
     std::unique_ptr<metro::RideRecording> recording;
