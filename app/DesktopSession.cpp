@@ -61,6 +61,7 @@ bool DesktopSession::Open(const Config& config, std::string& error) {
     renderer_ = std::make_unique<eng::gl::GlRenderer>();
     if (!renderer_->Initialize({}, error)) return false;
     renderer_->SetAuthoringView(config.authoring);
+    renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the run
     if (offscreen_) eng::Screen::SetSize(config.width, config.height);
     return true;
 }

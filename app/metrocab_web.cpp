@@ -12,7 +12,9 @@
 #include "app/MetrocabOptions.h"
 #include "app/Version.h"
 #include "app/WebTestProbe.h"
+#include "content/audio/Announcer.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsUi.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlRenderer.h"
@@ -23,6 +25,7 @@
 #include "engine/backends/web/IdbPrefsStore.h"
 #include "engine/backends/web/WebCanvas.h"
 #include "engine/backends/web/WebPage.h"
+#include "engine/backends/web/WebVibrator.h"
 #include "engine/backends/web/WindowUrlOpener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Http.h"
@@ -30,6 +33,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Telemetry.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/platform/Vibration.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -48,7 +52,9 @@ public:
         renderer_ = std::make_unique<eng::gl::GlRenderer>();
         eng::gl::GlRenderer::Settings settings;
         settings.fontDirectory = kFontDir;
-        return renderer_->Initialize(settings, error);
+        if (!renderer_->Initialize(settings, error)) return false;
+        renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the page
+        return true;
     }
     void SetAuthoring(bool on) { renderer_->SetAuthoringView(on); }
 
@@ -134,6 +140,7 @@ std::string DesktopOnly(const metro::MetrocabOptions& o) {
     if (!o.checkNotBlank.empty()) return "check-not-blank";
     if (!o.replayFile.empty()) return "replay";
     if (o.review) return "review";
+    if (!o.eventsFile.empty()) return "events";
     return {};
 }
 
@@ -178,6 +185,11 @@ int main(int argc, char** argv) {
     eng::Http::SetBackend(std::make_unique<eng::FetchHttpBackend>());
     eng::Application::SetUrlOpener(std::make_unique<eng::WindowUrlOpener>());
     eng::Texture2D::SetDecoder(std::make_unique<eng::StbImageDecoder>());
+    // Phones' browsers can buzz: the settings then offer VIBRATION.
+    if (eng::WebVibrator::Supported()) {
+        eng::Vibration::SetVibrator(std::make_unique<eng::WebVibrator>());
+        metro::content::VibrationAvailable = [] { return eng::Vibration::Available(); };
+    }
     metro::ApplyStartOptions(options);
 
     page = new Page();
@@ -192,6 +204,8 @@ int main(int argc, char** argv) {
     // emscripten's OpenAL resumes it then.
     eng::OpenAlAudioBackend::Install();
     eng::AudioDecoder::Install(std::make_unique<eng::StbVorbisDecoder>());
+    // The station announcements are served beside the page, fetched a line at a time.
+    metro::content::Announcer::SetFromPage(true);
 
     eng::SceneManager::LoadSceneImmediate(scene);
     if (const int status = metro::PrepareStartScene(options)) {

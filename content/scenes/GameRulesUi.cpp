@@ -106,7 +106,7 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     // --- The penalty popup: one row (what for, the coin, how much) in the column under the
     // countdown, below the stop aid's plate and verdict and above the cab's hints, so that
     // none of them covers another when they come together.
-    eng::RectTransform& pen_box = Panel("Penalty", canvas, {0.5f, 1}, {-90, -232}, {560, 60},
+    eng::RectTransform& pen_box = Panel("Penalty", canvas, {0.5f, 1}, {-90, -220}, {560, 60},
                                         Color(0.25f, 0.03f, 0.03f, 0.9f));
     eng::Text& pen_type =
         ui::Label(ui::Stretch("Type", pen_box.transform(), {0.03f, 0}, {0.66f, 1}), "", 32, kText,

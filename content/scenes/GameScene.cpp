@@ -27,6 +27,7 @@
 #include "content/scenes/RideControls.h"
 #include "content/scenes/RideReviewUi.h"
 #include "content/scenes/SettingsUi.h"
+#include "content/scenes/ShortScreenLayout.h"
 #include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
 #include "content/services/ServicesContent.h"
@@ -553,7 +554,7 @@ void BuildGameScene(eng::Scene&) {
                          {12, kMapTravel * float(i) / 5.0f - 1}, {12, 2}),
                  Color(0.6f, 0.7f, 0.8f, 1))
             .SetRaycastTarget(false);
-    ui::Label(ui::Box("Distance", strip.transform(), {0.5f, 1}, {-22, 2}, {50, 20}), "500 m", 13,
+    ui::Label(ui::Box("Distance", strip.transform(), {0.5f, 1}, {-26, 2}, {58, 22}), "500 m", 15,
               kDimText, eng::TextAnchor::MiddleRight);
     ui::Fill(ui::Box("Train", strip.transform(), {0.5f, 0}, {0, -30}, {22, 28}), kGoldText,
              CabSprites::TrainMark())
@@ -613,6 +614,15 @@ void BuildGameScene(eng::Scene&) {
         for (const char* piece : {"SpeedLever", "BrakeLever", "SpeedCaption", "BrakeCaption"})
             if (Transform* t = canvas.Find(piece))
                 sides.pieces.emplace_back(t->gameObject().GetComponent<eng::RectTransform>());
+    });
+    // A short canvas (a phone held sideways) takes its height from the levers and the map.
+    canvas_go.AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(canvas, {{"SpeedLever", Change::Height, 120},
+                       {"BrakeLever", Change::Height, 120},
+                       {"SpeedCaption", Change::Lower, 120},
+                       {"BrakeCaption", Change::Lower, 120},
+                       {"LineMap", Change::Height, 20}});
     });
     speed_lever.onValueChanged.AddListener([ctl, s = Ref<eng::Slider>(&speed_lever)](float) {
         if (ctl) ctl->ChangeSpeed(s.get());
@@ -725,20 +735,21 @@ void BuildGameScene(eng::Scene&) {
         .SetActive(ctl && !ctl->URL.empty());
     AddNewRecordBadge(ws, {0, 190});
 
-    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 460});
+    // Title, what ended the ride and why, then the buttons: one block, no gap in it.
+    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 400});
     Transform& ls = lose_screen.transform();
-    eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
+    eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 70}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
     // Why the ride was lost, under its own text (the rules write it).
     eng::Text& lose_reason =
-        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, -28}, {680, 52}), "", 22, kText);
+        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, 26}, {680, 52}), "", 22, kText);
     lose_reason.SetResizeTextForBestFit(true);
     lose_reason.SetResizeTextMinSize(14);
     lose_reason.SetResizeTextMaxSize(22);
-    RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart)
+    RideButton("Restart", ls, -135, -44, "RESTART", ctl, &MainController::Restart)
         .SetFirstOnScreen(true);
-    RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
+    RideButton("Menu", ls, 135, -44, "MENU", ctl, &MainController::Menu);
 
     eng::RectTransform& new_line_screen =
         Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 460});
@@ -757,8 +768,16 @@ void BuildGameScene(eng::Scene&) {
     AddSettingsButton(ps, {0.5f, 0.5f}, {290, -210}, {250, 70}, &settings);
     AddFpsCounter(canvas);
     AddReviewButton(ws, {0, -250}, review_ref);
-    AddReviewButton(ls, {0, -185}, review_ref);
+    AddReviewButton(ls, {0, -128}, review_ref);
     AddReviewButton(ns, {0, -185}, review_ref);
+    // The tallest card: on a short canvas it closes up around its title and buttons.
+    canvas_go.AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(ws, {{"Card", Change::Height, 56},
+                   {"Title", Change::Lower, 14},
+                   {"RateUs", Change::Lower, -12},
+                   {"Review", Change::Lower, -24}});
+    });
 
     BuildAuthoringView(mc, canvas_go);
 

@@ -4,6 +4,7 @@
 
 #include "content/scenes/CabSprites.h"
 #include "content/scenes/ReviewSprites.h"
+#include "content/scenes/ShortScreenLayout.h"
 #include "content/scenes/UiBuild.h"
 #include "content/scenes/WatchReplayButton.h"
 #include "engine/scene/GameObject.h"
@@ -170,6 +171,15 @@ RideReviewScreen& BuildRideReview(Transform& canvas) {
         review.penalty_rows.emplace_back(&row);
     }
     review.chart = &BuildChart(st);
+    // A short canvas (a phone held sideways): fewer rows and a lower chart.
+    canvas.gameObject().AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(lists, Change::Height, 64);
+        s.Add(eng::RectTransform::Of(review.chart->gameObject()), Change::Height, 80);
+        s.Add(eng::RectTransform::Of(review.stop_rows[5]->gameObject()), Change::Hide, 15);
+        s.Add(eng::RectTransform::Of(review.stop_rows[4]->gameObject()), Change::Hide, 75);
+        s.Add(eng::RectTransform::Of(review.penalty_rows[2]->gameObject()), Change::Hide, 10);
+    });
     sheet.gameObject().SetActive(false);
     return review;
 }

@@ -26,7 +26,7 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
 
     // The plate at the top of the view, under a timed mission's countdown and clear of the
     // coin counter and the pause button.
-    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -98}, {340, 56});
+    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -94}, {340, 56});
     eng::Image& plate = ui::Sliced(ui::Fill(plate_box, Color::white()), CabSprites::TintPlate());
     plate.SetRaycastTarget(false);
     eng::Text& readout = ui::Label(ui::Stretch("Text", plate_box.transform()), "", 30, kText);
@@ -36,7 +36,7 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     // The verdict of a train standing outside the zone, under the plate and left of centre,
     // clear of the strips; the penalty popup and the cab's hints come under it.
     eng::RectTransform& verdict_box =
-        ui::Box("StopVerdict", canvas, {0.5f, 1}, {-90, -162}, {560, 62});
+        ui::Box("StopVerdict", canvas, {0.5f, 1}, {-90, -154}, {560, 62});
     ui::Sliced(ui::Fill(verdict_box, Color(0.1f, 0.1f, 0.12f, 0.88f)), CabSprites::TintPlate(),
                Color(0.1f, 0.1f, 0.12f, 0.88f))
         .SetRaycastTarget(false);
@@ -60,14 +60,14 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     ui::Fill(sign, kSign).SetRaycastTarget(false);
     // The word stands just left of the mark: over it, red on red, it could not be read.
     eng::Text& stop_word =
-        ui::Label(ui::Box("Stop", sign.transform(), {0.5f, 0.5f}, {-53, 0}, {40, 16}), "STOP", 12,
+        ui::Label(ui::Box("Stop", sign.transform(), {0.5f, 0.5f}, {-56, 0}, {46, 18}), "STOP", 14,
                   kSign, eng::TextAnchor::MiddleRight);
     stop_word.SetRaycastTarget(false);
     // The train's mark hangs below its nose, which is where the distance is measured from.
     ui::Fill(ui::Box("Train", st, {0.5f, 0}, {0, aid.train_y - 24}, {20, 24}), kGold,
              CabSprites::TrainMark())
         .SetRaycastTarget(false);
-    ui::Label(ui::Box("Range", st, {0.5f, 1}, {0, -10}, {70, 16}), "150 m", 12, kRail)
+    ui::Label(ui::Box("Range", st, {0.5f, 1}, {0, -10}, {72, 18}), "150 m", 14, kRail)
         .SetRaycastTarget(false);
 
     aid.ride = &mc;

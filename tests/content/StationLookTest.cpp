@@ -74,18 +74,26 @@ TEST(StationLook, TiledFacesMapOntoThePlaneTheyFace) {
         m.Quad(c.a, c.b, c.c, c.d, eng::Color::white(), c.facing);
         auto mesh = m.Build("face");
         ASSERT_EQ(mesh->uv().size(), mesh->vertexCount());
-        ASSERT_EQ(mesh->vertexCount(), 6u);
+        ASSERT_EQ(mesh->vertexCount(), 4u) << "the two triangles share their corners";
+        ASSERT_EQ(mesh->triangleCount(), 2u);
         for (std::size_t i = 0; i < mesh->vertexCount(); ++i) {
             Vector2 want = c.expected(mesh->vertices()[i]) / tile;
             EXPECT_NEAR(mesh->uv()[i].x, want.x, 1e-4f);
             EXPECT_NEAR(mesh->uv()[i].y, want.y, 1e-4f);
         }
     }
-    // Without tiling, every triangle spans the picture once, as before.
+    // A mesh never tiled is for an untextured material and carries no texture coordinates;
+    // in a tiled one, faces laid before the tiling span the picture once.
     TrackMesh plain;
     plain.Quad({0, 0, 0}, {0, 0, 50}, {0, 3, 50}, {0, 3, 0}, eng::Color::white(), {1, 0, 0});
-    const auto untiled = plain.Build("plain");
-    for (Vector2 uv : untiled->uv()) EXPECT_LE(std::max(uv.x, uv.y), 1.0f);
+    EXPECT_TRUE(plain.Build("plain")->uv().empty());
+    plain.SetTiling(tile);
+    plain.Quad({0, 0, 0}, {0, 3, 0}, {3, 3, 0}, {3, 0, 0}, eng::Color::white(), {0, 0, -1});
+    const auto mixed = plain.Build("mixed");
+    ASSERT_EQ(mixed->uv().size(), 8u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_LE(std::max(mixed->uv()[i].x, mixed->uv()[i].y), 1.0f);
+    EXPECT_NEAR(mixed->uv()[6].x, 3.0f / tile, 1e-4f) << "the tiled face repeats";
 }
 
 TEST(StationLook, TileTextureHasBrightTilesInGreyGroutInTheirRows) {

@@ -98,8 +98,9 @@ void GlRenderer::Render(int width, int height) {
     ui_.Render(width, height);
     if (passTiming_) passTimes_ = {ms(start, sceneDone), ms(sceneDone, mark())};
     // After the first picture, the shader variants still missing are made one per frame, so
-    // that a new mix of lights later does not stall a frame.
-    if (frames_ > 0) scene_.WarmUp();
+    // that a new mix of lights later does not stall a frame. Only while lit objects are on
+    // screen: the menu draws none, and the variants' compiled code is tens of megabytes.
+    if (frames_ > 0 && scene_.stats().draws > 0) scene_.WarmUp();
     if (++frames_ % kPurgeEveryFrames == 0) {
         scene_.meshes().Purge();
         textures_.Purge();

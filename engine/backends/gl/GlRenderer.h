@@ -44,6 +44,13 @@ public:
     // default; the picture is the same either way).
     bool interfaceOcclusion() const { return interfaceOcclusion_; }
     void SetInterfaceOcclusion(bool on) { interfaceOcclusion_ = on; }
+    // Frees the CPU copies of meshes and pictures marked not readable once they are on the
+    // GPU (off by default). For an application that draws with this one renderer for its
+    // whole run: another renderer could not upload those again.
+    void SetReleaseUploadedCopies(bool on) {
+        scene_.meshes().SetReleaseUnreadable(on);
+        textures_.SetReleaseUnreadable(on);
+    }
     // Whether the context renders in software (Mesa's llvmpipe or softpipe).
     bool softwareRenderer() const { return software_; }
 

@@ -65,6 +65,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         it = entries_.end();
     }
     if (it == entries_.end()) {
+        if (texture->pixelsReleased()) return white();  // uploaded by another renderer
         Entry e;
         e.source = texture;
         e.revision = texture->revision();
@@ -73,6 +74,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         e.height = texture->height();
         e.name = CreateTexture(texture->width(), texture->height(), texture->pixels().data(), true,
                                true);
+        if (releaseUnreadable_) texture->ReleasePixels();
         return entries_.emplace(texture.get(), e).first->second.name;
     }
     if (it->second.revision != texture->revision()) {
@@ -81,6 +83,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         it->second.opaque = AllOpaque(*texture);
         it->second.width = texture->width();
         it->second.height = texture->height();
+        if (releaseUnreadable_) texture->ReleasePixels();
     }
     return it->second.name;
 }
