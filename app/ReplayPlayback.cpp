@@ -5,6 +5,7 @@
 #include "content/scenes/DataVersion.h"
 #include "content/scenes/RideReviewUi.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "rules/StaticData.h"
@@ -37,6 +38,8 @@ void ReplayPlayback::Start() {
     replay_.SetClock();
     eng::Random::InitState(replay_.seed);
     hook_ = std::make_unique<ReplayHook>(replay_);
+    // The recording is all the input the ride gets: the window's own would change it.
+    eng::Input::MutePlatform(true);
 }
 
 ReviewWhenRideEnds::ReviewWhenRideEnds() {

@@ -18,8 +18,8 @@ public:
     const Replay& replay() const { return replay_; }
     // Installs the saved values and the ride to play; before the runtime starts the ride.
     void PrepareGame() const;
-    // Seeds the game's random draws and starts feeding the input; right before the ride's
-    // scene is loaded.
+    // Seeds the game's random draws and starts feeding the input (the window's own is kept
+    // from the ride); right before the ride's scene is loaded.
     void Start();
 
 private:
