@@ -78,6 +78,7 @@ void GlRenderer::Render(int width, int height) {
     };
     const Clock::time_point start = mark();
     ui_.Prepare(width, height);
+    if (workCounting_) fragments_.Begin(0);
     if (interfaceOcclusion_ && !scaled) {
         scene_.SetDepthPass([](void* ui) { static_cast<GlUiRenderer*>(ui)->DrawOccluders(); },
                             &ui_);
@@ -95,7 +96,12 @@ void GlRenderer::Render(int width, int height) {
         scene_.Render(width, height, authoringView_);
     }
     const Clock::time_point sceneDone = mark();
+    if (workCounting_) fragments_.Begin(1);
     ui_.Render(width, height);
+    if (workCounting_) {
+        const GlFragmentCounter::Counts c = fragments_.Read();
+        workCounts_ = {c.fragments[0], c.fragments[1], c.weighted};
+    }
     if (passTiming_) passTimes_ = {ms(start, sceneDone), ms(sceneDone, mark())};
     // After the first picture, the shader variants still missing are made one per frame, so
     // that a new mix of lights later does not stall a frame.
@@ -105,6 +111,11 @@ void GlRenderer::Render(int width, int height) {
         textures_.Purge();
     }
     if (target != 0) PaceOffscreenFrame();
+}
+
+void GlRenderer::SetWorkCounting(bool on) {
+    workCounting_ = on;
+    scene_.SetFragmentCounter(on ? &fragments_ : nullptr);
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

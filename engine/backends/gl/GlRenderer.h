@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/GlFragmentCounter.h"
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlSceneRenderer.h"
 #include "engine/backends/gl/GlTextureCache.h"
@@ -61,6 +62,14 @@ public:
     bool passTiming() const { return passTiming_; }
     void SetPassTiming(bool on) { passTiming_ = on; }
     const PassTimes& passTimes() const { return passTimes_; }
+    // Fragments each pass of the last frame wrote, and the lights evaluated at the scene's
+    // pixels, counted only with work counting on (desktop OpenGL; it waits for each frame):
+    // the per-pixel work, whatever the load.
+    struct WorkCounts {
+        std::uint64_t sceneFragments = 0, uiFragments = 0, pixelLightEvaluations = 0;
+    };
+    void SetWorkCounting(bool on);
+    const WorkCounts& workCounts() const { return workCounts_; }
 
     const GlSceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
     const GlUiRenderer::Stats& uiStats() const { return ui_.stats(); }
@@ -83,6 +92,9 @@ private:
     bool interfaceOcclusion_ = true;
     bool passTiming_ = false;
     PassTimes passTimes_;
+    bool workCounting_ = false;
+    GlFragmentCounter fragments_;
+    WorkCounts workCounts_;
     bool authoringView_ = false;
     std::int64_t frames_ = 0;
     GLsync frameDone_ = nullptr;  // the last offscreen frame's fence

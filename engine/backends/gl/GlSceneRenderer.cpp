@@ -404,7 +404,9 @@ void GlSceneRenderer::Draw(const Visible& item) {
     }
 
     glBindVertexArray(gpu->vao);
+    if (counter_) counter_->Begin(0, pixelLights);
     DrawTriangles(*gpu, item);
+    if (counter_) counter_->Begin(0);
 }
 
 bool GlSceneRenderer::InView(const Vector3& center, float radius) const {

@@ -292,7 +292,17 @@ void GlUiRenderer::Use(GLuint texture, Filter filter, bool blend) {
 // Ends the open batch at the indices so far.
 void GlUiRenderer::CloseBatch() {
     open_.count = GLsizei(indices_.size()) - open_.first;
-    if (open_.count > 0) batches_.push_back(open_);
+    if (open_.count > 0) {
+        batches_.push_back(open_);
+        double area = 0;
+        for (GLsizei i = open_.first; i + 2 < open_.first + open_.count; i += 3) {
+            const Vertex& a = vertices_[indices_[std::size_t(i)]];
+            const Vertex& b = vertices_[indices_[std::size_t(i) + 1]];
+            const Vertex& c = vertices_[indices_[std::size_t(i) + 2]];
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        }
+        (open_.blend ? stats_.blendedPixels : stats_.opaquePixels) += area;
+    }
     open_.first = GLsizei(indices_.size());
     open_.count = 0;
 }

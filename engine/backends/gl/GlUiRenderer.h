@@ -48,6 +48,9 @@ public:
         int texts = 0;
         int batches = 0;
         int occluders = 0;  // opaque triangles that hide the scene under them
+        // Screen area of the triangles drawn with and without blending (overlaps counted
+        // each time): what the interface pass costs a software renderer.
+        double blendedPixels = 0, opaquePixels = 0;
     };
 
     explicit GlUiRenderer(GlTextureCache& textures) : textures_(textures) {}
