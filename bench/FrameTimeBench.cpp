@@ -2,13 +2,16 @@
 // menu, and the first minute of a free ride on line 1 driven by the autopilot (the approach
 // to the first station, the stop, boarding, the doors, the tunnel beyond), every frame
 // simulated, drawn to a 1280x720 window, swapped and finished before the next. Each run
-// reports the median, the fastest, the 99th-percentile and the slowest frame and the frames
-// per second over the run, and the work that does not depend on how busy the machine is:
+// reports the median, the fastest, the 99th-percentile and the slowest frame, the frames per
+// second over the run, the processor time per frame, and the work that does not depend on how
+// busy the machine is:
 // draws, triangles, fragments written per pass and pixels the interface blends, per frame.
 // bench/frame-times.sh runs it several times (against another build too) and prints a table.
 // Run: xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench-render
 //      --benchmark_filter=FrameTimes
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +46,7 @@ class FrameRecorder {
 public:
     explicit FrameRecorder(eng::gl::GlRenderer& renderer) : renderer_(renderer) {
         times_.reserve(8192);
+        cpuTimes_.reserve(8192);
     }
 
     // Draws a frame of the game state (already stepped) and finishes it; `frame` counts from
@@ -54,6 +58,7 @@ public:
         draw();
         eng::gl::glFinish();
         const Clock::time_point now = Clock::now();
+        const double cpu = CpuMilliseconds();
         if (counting) {
             const auto& w = renderer_.workCounts();
             const auto& scene = renderer_.sceneStats();
@@ -62,6 +67,7 @@ public:
             uiMs_ += renderer_.passTimes().ui;
             sceneFragments_ += double(w.sceneFragments);
             pixelLights_ += double(w.pixelLightEvaluations);
+            occluderFragments_ += double(w.occluderFragments);
             uiFragments_ += double(w.uiFragments);
             uiBlended_ += ui.blendedPixels;
             uiOpaque_ += ui.opaquePixels;
@@ -71,8 +77,10 @@ public:
             ++counted_;
         } else if (frame > kWarmUpFrames && last_ != Clock::time_point{}) {
             times_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+            cpuTimes_.push_back(cpu - lastCpu_);
         }
         last_ = now;
+        lastCpu_ = cpu;
     }
     void Report(benchmark::State& state) {
         if (times_.empty()) {
@@ -93,6 +101,13 @@ public:
         state.counters["frame_ms_p99"] = at(0.99);
         state.counters["frame_ms_max"] = sorted.back();
         state.counters["frames_per_second"] = 1000.0 * double(times_.size()) / total;
+        // The processor time of the whole process (the software renderer's threads included)
+        // per frame: the work, less swayed than the frame times by what else the machine runs.
+        std::sort(cpuTimes_.begin(), cpuTimes_.end());
+        state.counters["cpu_ms_median"] = cpuTimes_[cpuTimes_.size() / 2];
+        double cpuTotal = 0;
+        for (double t : cpuTimes_) cpuTotal += t;
+        state.counters["cpu_ms_mean"] = cpuTotal / double(cpuTimes_.size());
         // Frames slower than a 60 Hz display's.
         state.counters["frames_over_16.7ms"] = double(std::count_if(
             times_.begin(), times_.end(), [](double t) { return t > 1000.0 / 60.0; }));
@@ -104,6 +119,7 @@ public:
         state.counters["ui_ms"] = uiMs_ / n;
         state.counters["scene_fragments_K"] = sceneFragments_ / n / 1000.0;
         state.counters["scene_pixel_lights_K"] = pixelLights_ / n / 1000.0;
+        state.counters["occluder_fragments_K"] = occluderFragments_ / n / 1000.0;
         state.counters["ui_fragments_K"] = uiFragments_ / n / 1000.0;
         state.counters["ui_blended_px_K"] = uiBlended_ / n / 1000.0;
         state.counters["ui_opaque_px_K"] = uiOpaque_ / n / 1000.0;
@@ -114,10 +130,18 @@ public:
 
 private:
     eng::gl::GlRenderer& renderer_;
-    std::vector<double> times_;
+    static double CpuMilliseconds() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
+
+    std::vector<double> times_, cpuTimes_;
     Clock::time_point last_{};
-    double sceneMs_ = 0, uiMs_ = 0, sceneFragments_ = 0, pixelLights_ = 0, uiFragments_ = 0,
-           uiBlended_ = 0, uiOpaque_ = 0, uiBatches_ = 0, draws_ = 0, triangles_ = 0;
+    double lastCpu_ = 0;
+    double sceneMs_ = 0, uiMs_ = 0, sceneFragments_ = 0, pixelLights_ = 0, occluderFragments_ = 0,
+           uiFragments_ = 0, uiBlended_ = 0, uiOpaque_ = 0, uiBatches_ = 0, draws_ = 0,
+           triangles_ = 0;
     long long counted_ = 0;
 };
 

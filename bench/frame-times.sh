@@ -4,7 +4,9 @@
 # the builds take turns run by run, so that a machine that gets busier or quieter meanwhile
 # weighs on each alike. Prints each run and, per build, the figures over all its runs: the
 # median of the runs' medians, the fastest frame, the worst 99th percentile and the slowest
-# frame, the lowest and the median frames per second, and the work per frame.
+# frame, the lowest and the median frames per second, the processor time per frame (the
+# software renderer's threads included: less swayed by other work on the machine), and the
+# work per frame (fragments shaded, lights evaluated per pixel, pixels blended, draws).
 # Usage: bench/frame-times.sh [--runs N] [--cpus LIST] [--filter REGEX] [BUILD_DIR...]
 #   BUILD_DIR  a build folder holding bench/bench-render (default build/release)
 #   --runs     runs per build (default 7)
@@ -20,7 +22,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=${2:?--runs needs a number}; shift 2 ;;
     --cpus) cpus=${2:?--cpus needs a list}; shift 2 ;;
     --filter) filter=${2:?--filter needs a pattern}; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "frame-times.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
     *) builds+=("$1"); shift ;;
   esac
@@ -66,10 +68,11 @@ for i, build in enumerate(builds):
                 rows.setdefault((build, name), []).append(b)
 
 times = ["frame_ms_median", "frame_ms_min", "frame_ms_p99", "frame_ms_max", "frames_per_second",
-         "frames_over_16.7ms"]
-heads = ["median ms", "min ms", "p99 ms", "max ms", "fps", ">16.7ms"]
-work = ["scene_fragments_K", "scene_pixel_lights_K", "ui_fragments_K", "ui_blended_px_K",
-        "ui_opaque_px_K", "draws", "ui_batches", "triangles_K", "scene_ms", "ui_ms"]
+         "frames_over_16.7ms", "cpu_ms_median"]
+heads = ["median ms", "min ms", "p99 ms", "max ms", "fps", ">16.7ms", "cpu ms"]
+work = ["scene_fragments_K", "scene_pixel_lights_K", "occluder_fragments_K", "ui_fragments_K",
+        "ui_blended_px_K", "ui_opaque_px_K", "draws", "ui_batches", "triangles_K", "cpu_ms_mean",
+        "scene_ms", "ui_ms"]
 width = max(len(b) for b in builds)
 
 print("Each run:")
@@ -79,17 +82,20 @@ for (build, name), results in rows.items():
         print(f"{build:<{width}}  {name:<5} {run:>3}  " +
               "  ".join(f"{r.get(k, float('nan')):>9.2f}" for k in times))
 
-print(f"\nOver the runs (median of medians, fastest, worst p99, slowest, lowest and median fps):")
+print(f"\nOver the runs (median of medians, fastest, worst p99, slowest, lowest and median fps,")
+print("median processor time per frame):")
 print(f"{'build':<{width}}  {'scene':<5} runs " +
-      "  ".join(f"{h:>9}" for h in ["median ms", "min ms", "p99 ms", "max ms", "min fps", "med fps"]))
+      "  ".join(f"{h:>9}" for h in ["median ms", "min ms", "p99 ms", "max ms", "min fps", "med fps",
+                                     "cpu ms"]))
 for (build, name), results in rows.items():
     col = lambda k: [r[k] for r in results if k in r]
     cells = [statistics.median(col("frame_ms_median")), min(col("frame_ms_min")),
              max(col("frame_ms_p99")), max(col("frame_ms_max")), min(col("frames_per_second")),
-             statistics.median(col("frames_per_second"))]
+             statistics.median(col("frames_per_second")), statistics.median(col("cpu_ms_median"))]
     print(f"{build:<{width}}  {name:<5} {len(results):>4} " + "  ".join(f"{c:>9.2f}" for c in cells))
 
-print("\nWork per frame, mean over the runs (K = thousands; ms: each pass finished alone):")
+print("\nWork per frame, mean over the runs (K = thousands; cpu_ms_mean: processor time of the")
+print("whole process; scene_ms, ui_ms: each pass finished alone):")
 print(f"{'build':<{width}}  {'scene':<5} " + " ".join(f"{k.removesuffix('_K'):>14}" for k in work))
 for (build, name), results in rows.items():
     cells = [statistics.mean([r[k] for r in results]) if all(k in r for r in results) else float("nan")

@@ -14,7 +14,7 @@ namespace eng::gl {
 // Reading the counts waits for the frame, so it is for benchmarks and profiling.
 class GlFragmentCounter {
 public:
-    static constexpr int kPasses = 2;
+    static constexpr int kPasses = 3;
     struct Counts {
         std::array<std::uint64_t, kPasses> fragments{};
         std::uint64_t weighted = 0;  // fragments × the weight of their draw

@@ -100,7 +100,8 @@ void GlRenderer::Render(int width, int height) {
     ui_.Render(width, height);
     if (workCounting_) {
         const GlFragmentCounter::Counts c = fragments_.Read();
-        workCounts_ = {c.fragments[0], c.fragments[1], c.weighted};
+        workCounts_ = {c.fragments[0], c.fragments[1],
+                       c.fragments[std::size_t(GlSceneRenderer::kOccluderPass)], c.weighted};
     }
     if (passTiming_) passTimes_ = {ms(start, sceneDone), ms(sceneDone, mark())};
     // After the first picture, the shader variants still missing are made one per frame, so

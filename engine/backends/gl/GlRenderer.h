@@ -62,11 +62,13 @@ public:
     bool passTiming() const { return passTiming_; }
     void SetPassTiming(bool on) { passTiming_ = on; }
     const PassTimes& passTimes() const { return passTimes_; }
-    // Fragments each pass of the last frame wrote, and the lights evaluated at the scene's
-    // pixels, counted only with work counting on (desktop OpenGL; it waits for each frame):
-    // the per-pixel work, whatever the load.
+    // Fragments each pass of the last frame wrote (the scene's, the interface's, and the
+    // depth the interface's opaque parts write to hide the scene under them), and the lights
+    // evaluated at the scene's pixels, counted only with work counting on (desktop OpenGL; it
+    // waits for each frame): the per-pixel work, whatever the load.
     struct WorkCounts {
-        std::uint64_t sceneFragments = 0, uiFragments = 0, pixelLightEvaluations = 0;
+        std::uint64_t sceneFragments = 0, uiFragments = 0, occluderFragments = 0,
+                      pixelLightEvaluations = 0;
     };
     void SetWorkCounting(bool on);
     const WorkCounts& workCounts() const { return workCounts_; }

@@ -67,7 +67,9 @@ public:
         depthPass_ = pass;
         depthPassContext_ = context;
     }
-    // Counts each draw's fragments (pass 0, weighted by its per-pixel lights); null for none.
+    // Counts each draw's fragments (pass 0, weighted by its per-pixel lights) and the depth
+    // pass's (kOccluderPass); null for none.
+    static constexpr int kOccluderPass = 2;
     void SetFragmentCounter(GlFragmentCounter* counter) { counter_ = counter; }
 
 private:
