@@ -70,6 +70,7 @@
     X(glReadPixels, PFNGLREADPIXELSPROC)                           \
     X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)         \
     X(glSamplerParameteri, PFNGLSAMPLERPARAMETERIPROC)             \
+    X(glScissor, PFNGLSCISSORPROC)                                 \
     X(glShaderSource, PFNGLSHADERSOURCEPROC)                       \
     X(glTexImage2D, PFNGLTEXIMAGE2DPROC)                           \
     X(glTexParameteri, PFNGLTEXPARAMETERIPROC)                     \

@@ -41,6 +41,10 @@ public:
     // default; the picture is the same either way).
     bool interfaceOcclusion() const { return interfaceOcclusion_; }
     void SetInterfaceOcclusion(bool on) { interfaceOcclusion_ = on; }
+    // Whether the interface takes the cheaper ways to its picture (GlUiRenderer::shortcuts:
+    // sprites in parts, opaque rectangles cleared; on by default).
+    bool interfaceShortcuts() const { return ui_.shortcuts(); }
+    void SetInterfaceShortcuts(bool on) { ui_.SetShortcuts(on); }
     // Whether the context renders in software (Mesa's llvmpipe or softpipe).
     bool softwareRenderer() const { return software_; }
 
