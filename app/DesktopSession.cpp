@@ -1,8 +1,10 @@
 #include "app/DesktopSession.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <csignal>
-#include <thread>
+#include <cstdio>
 
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/PngWriter.h"
@@ -14,6 +16,16 @@
 namespace metro {
 
 namespace {
+// Milliseconds of CPU that `who` (RUSAGE_SELF, RUSAGE_THREAD) has used so far.
+double CpuMs(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 // Ctrl+C or a polite kill ends the game like closing its window: after the frame, with the
 // progress saved.
 volatile std::sig_atomic_t stopRequested = 0;
@@ -49,6 +61,7 @@ bool DesktopSession::Open(const Config& config, std::string& error) {
     renderer_ = std::make_unique<eng::gl::GlRenderer>();
     if (!renderer_->Initialize({}, error)) return false;
     renderer_->SetAuthoringView(config.authoring);
+    renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the run
     if (offscreen_) eng::Screen::SetSize(config.width, config.height);
     return true;
 }
@@ -83,6 +96,25 @@ void DesktopSession::Render() {
     if (offscreen_) offscreen_->Bind();
     renderer_->Render(pictureWidth(), pictureHeight());
     if (!offscreen_) window_->SwapBuffers();
+    if (config_.reportFirstFrame && !presented_) {
+        eng::gl::glFinish();  // on screen, not only handed to the driver
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        // The CPU beside the clock: on a busy machine the wall time also counts waiting.
+        std::printf(
+            "metrocab: first frame presented at %.6f (CPU %.0f ms on the main thread, "
+            "%.0f ms in all)\n",
+            std::chrono::duration<double>(now).count(), CpuMs(RUSAGE_THREAD), CpuMs(RUSAGE_SELF));
+        std::fflush(stdout);
+    }
+    presented_ = true;
+}
+
+std::optional<std::uint64_t> DesktopSession::PictureDigest() {
+    return renderer_->PictureDigest(pictureWidth(), pictureHeight());
+}
+
+bool DesktopSession::TakePictureLost() {
+    return window_->TakeExposed();
 }
 
 void DesktopSession::StepAndRender(eng::Runtime& runtime) {
@@ -93,11 +125,14 @@ void DesktopSession::RunInteractive(eng::Runtime& runtime) {
     std::signal(SIGINT, &OnStopSignal);
     std::signal(SIGTERM, &OnStopSignal);
     FrameLoop loop(*this, runtime);
+    // Presenting waits for the display's refresh where the driver honours the swap interval;
+    // where it does not (a software renderer without a display to wait for), the loop holds
+    // pictures to the display's rate itself.
+    if (const int hz = window_->refreshRate(); hz > 0) loop.SetMinPresentInterval(1.0 / hz);
     while (!shouldClose()) {
         const FrameLoop::Result frame = loop.Frame(eng::GlfwWindow::Now());
-        // Nothing new to show: wait for the next step instead of drawing the same picture.
-        if (frame.steps == 0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(frame.untilNext));
+        // Nothing new was drawn: sleep until the next step is due or an event arrives.
+        if (!frame.drew) window_->WaitEvents(frame.untilNext);
     }
 }
 

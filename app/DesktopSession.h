@@ -28,6 +28,8 @@ public:
         bool offscreen = false;
         int swapInterval = 1;
         bool authoring = false;
+        // Print the wall-clock time at which the first picture was presented (startup benchmarks).
+        bool reportFirstFrame = false;
         std::string title = "Metro Cab";
     };
 
@@ -43,7 +45,8 @@ public:
     // window unless offscreen). F1 toggles the authoring view.
     void StepAndRender(eng::Runtime& runtime);
     // Until the window closes or the game quits: the simulation at 60 steps per second of
-    // real time, the picture showing the latest state.
+    // real time, the picture showing the latest state. A picture that has not changed is not
+    // drawn again, and between steps the game sleeps until an event or the next step.
     void RunInteractive(eng::Runtime& runtime);
     // The offscreen picture as a PNG file.
     bool Screenshot(const std::string& path, std::string& error);
@@ -60,12 +63,15 @@ private:
     void Render() override;
     bool Visible() const override;
     bool Stopping() const override { return shouldClose(); }
+    std::optional<std::uint64_t> PictureDigest() override;
+    bool TakePictureLost() override;
 
     Config config_;
     std::unique_ptr<eng::GlfwWindow> window_;
     std::unique_ptr<eng::gl::GlRenderer> renderer_;
     std::unique_ptr<eng::gl::GlFramebuffer> offscreen_;
     std::vector<std::uint8_t> pixels_;
+    bool presented_ = false;
 };
 
 }  // namespace metro

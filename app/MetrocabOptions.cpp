@@ -39,6 +39,8 @@ const char* MetrocabUsage() {
            "                        open the privacy notice, the network question, the mission\n"
            "                        tiles or the settings in the menu at the start\n"
            "  --list-scenes         print the scenes this build has and exit\n"
+           "  --report-first-frame  print the wall-clock time (seconds since 1970) at which the\n"
+           "                        first picture was presented, for measuring startup\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
            "  --help                this text\n"
@@ -123,6 +125,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             NonEmpty(cl, a, "a recorded ride", o.replayFile);
         } else if (a == "--review") {
             o.review = true;
+        } else if (a == "--report-first-frame") {
+            o.reportFirstFrame = true;
         } else if (a == "--check-not-blank") {
             if (auto v = cl.Value(a)) o.checkNotBlank = *v;
         } else {

@@ -33,9 +33,10 @@ struct MetrocabOptions {
     // A screen to open over the menu at the start: "privacy" (the notice) or "consent".
     std::string open;
     bool listScenes = false;
-    std::string checkNotBlank;  // a PNG to check instead of running
-    std::string replayFile;     // watch a recorded ride instead of playing
-    bool review = false;        // open the ride review once the ride ends
+    std::string checkNotBlank;      // a PNG to check instead of running
+    std::string replayFile;         // watch a recorded ride instead of playing
+    bool review = false;            // open the ride review once the ride ends
+    bool reportFirstFrame = false;  // print when the first picture was presented
 
     // The scene to start in.
     std::string StartScene() const;

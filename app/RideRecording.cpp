@@ -50,6 +50,11 @@ void RideRecording::OnRuntimeEnd() {
 
 void RideRecording::Begin() {
     Finish();
+    if (playing_) {
+        if (!seeded_) eng::Random::InitState(playing_->seed);
+        seeded_ = true;
+        return;
+    }
     // Its own seed: the ride's draws no longer depend on what the menu drew before it.
     std::random_device entropy;
     const std::uint64_t seed = (std::uint64_t(entropy()) << 30 ^ entropy()) & ((1ull << 62) - 1);
@@ -81,6 +86,10 @@ void RideRecording::OnFrameEnd() {
     }
     if (const RideLog* log = RideLog::Instance.get())
         new_time_record_ = log->report().new_time_record;
+}
+
+std::string RideRecording::LatestFile() const {
+    return (std::filesystem::path(dir_) / "ride-1.replay").string();
 }
 
 void RideRecording::Finish() {

@@ -28,6 +28,14 @@ public:
 
     // Ends the recording of the ride under way, if any, and writes it.
     void Finish();
+    // The file the latest ride is written to.
+    std::string LatestFile() const;
+    // While a recording plays in the game (not null), rides are not recorded, and the first
+    // ride built draws its random numbers from the recording's seed, as it did when recorded.
+    void SetPlaying(const Replay* replay) {
+        playing_ = replay;
+        seeded_ = false;
+    }
 
 private:
     void Begin();
@@ -40,6 +48,8 @@ private:
     bool new_time_record_ = false;
     bool seen_ride_ = false;  // the ride's log has been seen since the recording began
     bool registered_ = false;
+    const Replay* playing_ = nullptr;
+    bool seeded_ = false;
 };
 
 }  // namespace metro

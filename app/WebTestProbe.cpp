@@ -1,5 +1,8 @@
 #include "app/WebTestProbe.h"
 
+#include <emscripten/heap.h>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -151,6 +154,14 @@ std::string QueryWebTestProbe(std::string_view what) {
     if (what == "cab") return Cab({});
     if (what.starts_with("cab ")) return Cab(what.substr(4));
     if (what.starts_with("object ")) return Object(what.substr(7));
+    if (what == "heap") {
+        // The allocator's own count: what the game holds now, and what it has taken from the
+        // WebAssembly memory (which only grows) so far.
+        const struct mallinfo m = mallinfo();
+        return "{\"size\":" + std::to_string(emscripten_get_heap_size()) +
+               ",\"taken\":" + std::to_string(m.arena) + ",\"used\":" + std::to_string(m.uordblks) +
+               "}";
+    }
     return "null";
 }
 

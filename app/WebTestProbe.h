@@ -14,7 +14,9 @@ namespace metro {
 //                  "brake":{…},"doors":{"x","y"},"tutorial","popup":{"x","y"}|null,
 //                  "screen":[w,h]}, or null outside a ride. "cab A|B" leaves the stop
 //                  signs of stations A and B out (the ones the test has stopped at);
-//   "pref KEY":    the preference's value as the game holds it, or null.
+//   "pref KEY":    the preference's value as the game holds it, or null;
+//   "heap":        {"size","taken","used"}: bytes of WebAssembly memory, of it taken by the
+//                  allocator so far, and allocated now.
 std::string QueryWebTestProbe(std::string_view what);
 
 }  // namespace metro

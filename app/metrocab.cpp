@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DesktopSession.h"
@@ -13,7 +14,9 @@
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
 #include "app/RideRecording.h"
+#include "app/RideReplayWatch.h"
 #include "app/Version.h"
+#include "content/audio/UiClips.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/RideControls.h"
 #include "content/scenes/Scenes.h"
@@ -91,6 +94,22 @@ int CheckNotBlank(const std::string& path) {
     return 0;
 }
 
+// The interface's sounds and the menu's music are made (synthesised) the first time they are
+// asked for, the music alone taking a good part of the menu's startup. Asked for here on a
+// thread of their own, they are made while the window opens; the clips are plain samples,
+// and each is made once whichever thread asks first.
+void MakeMenuSounds() {
+    using metro::content::UiClips;
+    UiClips::MenuLoop();
+    UiClips::Click();
+    UiClips::Refused();
+    UiClips::Coin();
+    UiClips::Penalty();
+    UiClips::Achievement();
+    UiClips::Win();
+    UiClips::Lose();
+}
+
 // Progress in a file, downloads through libcurl, URLs through xdg-open, pictures by stb.
 void InstallDesktopPlatform(const metro::MetrocabOptions& o) {
     if (o.replayFile.empty())  // a replay keeps its saved values in memory
@@ -133,6 +152,8 @@ int Run(metro::MetrocabOptions o) {
         // A replay shows the ride alone: no ads break into it.
         if (const int status = metro::LoadGameData(o, dataDir, o.replayFile.empty())) return status;
     }
+    std::jthread sounds;  // joined before the scene is built, or when leaving early
+    if (scene == "Menu") sounds = std::jthread(&MakeMenuSounds);
     metro::DesktopSession session;
     metro::DesktopSession::Config config;
     config.width = o.width;
@@ -140,6 +161,7 @@ int Run(metro::MetrocabOptions o) {
     config.fullscreen = o.fullscreen;
     config.offscreen = !o.screenshot.empty();
     config.authoring = o.authoring;
+    config.reportFirstFrame = o.reportFirstFrame;
     std::string error;
     if (!session.Open(config, error)) {
         std::fprintf(stderr, "metrocab: %s\n", error.c_str());
@@ -154,12 +176,16 @@ int Run(metro::MetrocabOptions o) {
     std::unique_ptr<metro::FullscreenSetting> fullscreen_setting;
     if (!config.offscreen)
         fullscreen_setting = std::make_unique<metro::FullscreenSetting>(session.window());
+    if (sounds.joinable()) sounds.join();
     if (!o.replayFile.empty()) playback.Start();
     // The player's rides are recorded into the save folder (not a replay, not a picture).
     std::unique_ptr<metro::RideRecording> recording;
     if (o.replayFile.empty() && o.screenshot.empty() && scene != metro::kRenderCheckScene)
         recording = std::make_unique<metro::RideRecording>(
             o.saveDir.empty() ? eng::FilePrefsStore::DefaultDirectory() : o.saveDir);
+    // WATCH REPLAY on the ride review plays those recordings in the window.
+    std::unique_ptr<metro::RideReplayWatch> watch;
+    if (recording) watch = std::make_unique<metro::RideReplayWatch>(*recording, dataDir);
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
     eng::SceneManager::LoadSceneImmediate(scene);
@@ -179,6 +205,7 @@ int Run(metro::MetrocabOptions o) {
     } else {
         session.RunInteractive(runtime);
     }
+    watch.reset();  // the player's save back first, if the window closed during a playback
     recording.reset();
     eng::PlayerPrefs::Save();
     eng::AudioBackend::Install(nullptr);  // closes the sound device

@@ -13,6 +13,7 @@
 #include "app/Version.h"
 #include "app/WebTestProbe.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenes/SettingsUi.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlRenderer.h"
@@ -23,6 +24,7 @@
 #include "engine/backends/web/IdbPrefsStore.h"
 #include "engine/backends/web/WebCanvas.h"
 #include "engine/backends/web/WebPage.h"
+#include "engine/backends/web/WebVibrator.h"
 #include "engine/backends/web/WindowUrlOpener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Http.h"
@@ -30,6 +32,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Telemetry.h"
 #include "engine/platform/Texture2D.h"
+#include "engine/platform/Vibration.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 
@@ -48,7 +51,9 @@ public:
         renderer_ = std::make_unique<eng::gl::GlRenderer>();
         eng::gl::GlRenderer::Settings settings;
         settings.fontDirectory = kFontDir;
-        return renderer_->Initialize(settings, error);
+        if (!renderer_->Initialize(settings, error)) return false;
+        renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the page
+        return true;
     }
     void SetAuthoring(bool on) { renderer_->SetAuthoringView(on); }
 
@@ -60,8 +65,12 @@ public:
     // One animation frame of the browser.
     void Frame() {
         const double now = eng::WebCanvas::Now();
-        // The time the page was hidden (no animation frames) is not caught up on.
-        if (canvas_->TakeWasHidden()) loop_->ResetClock(now);
+        // The time the page was hidden (no animation frames) is not caught up on, and the
+        // picture is drawn afresh.
+        if (canvas_->TakeWasHidden()) {
+            loop_->ResetClock(now);
+            loop_->InvalidatePicture();
+        }
         const metro::FrameLoop::Result frame = loop_->Frame(now);
         if (frame.drew && !started_) {
             started_ = true;
@@ -83,6 +92,10 @@ public:
         renderer_->Render(canvas_->framebufferWidth(), canvas_->framebufferHeight());
     }
     bool Visible() const override { return canvas_->visible(); }
+    // An animation frame that draws nothing leaves the canvas showing the last picture.
+    std::optional<std::uint64_t> PictureDigest() override {
+        return renderer_->PictureDigest(canvas_->framebufferWidth(), canvas_->framebufferHeight());
+    }
 
 private:
     std::unique_ptr<eng::WebCanvas> canvas_;
@@ -170,6 +183,11 @@ int main(int argc, char** argv) {
     eng::Http::SetBackend(std::make_unique<eng::FetchHttpBackend>());
     eng::Application::SetUrlOpener(std::make_unique<eng::WindowUrlOpener>());
     eng::Texture2D::SetDecoder(std::make_unique<eng::StbImageDecoder>());
+    // Phones' browsers can buzz: the settings then offer VIBRATION.
+    if (eng::WebVibrator::Supported()) {
+        eng::Vibration::SetVibrator(std::make_unique<eng::WebVibrator>());
+        metro::content::VibrationAvailable = [] { return eng::Vibration::Available(); };
+    }
     metro::ApplyStartOptions(options);
 
     page = new Page();

@@ -5,10 +5,12 @@
 
 namespace metro {
 
-void UiSounds::Play(Cue cue) {
+float UiSounds::Play(Cue cue) {
     UiSounds* board = Instance.get();
-    if (!board) return;
-    if (eng::AudioSource* s = board->sources[std::size_t(cue)].get()) s->Play();
+    eng::AudioSource* s = board ? board->sources[std::size_t(cue)].get() : nullptr;
+    if (!s) return 0.0f;
+    s->Play();
+    return s->clip() ? s->clip()->length() : 0.0f;
 }
 
 void UiSounds::Awake() {

@@ -22,8 +22,9 @@ public:
 
     std::array<eng::Ref<eng::AudioSource>, kCues> sources;
 
-    // Plays the cue from the start; nothing without a board.
-    static void Play(Cue cue);
+    // Plays the cue from the start and gives its length in seconds; nothing (0) without a
+    // board.
+    static float Play(Cue cue);
 
     void Awake() override;
     void OnDestroy() override;

@@ -2,7 +2,8 @@
 // copies of textures and buffers live in the process too): resident memory and what the
 // renderer holds on the GPU side after 300 frames of the menu, then along a whole free ride
 // on line 1 driven by the autopilot and drawn once per game second. The figures at 5, 15 and
-// 25 minutes and at the end show whether the ride's memory stays flat. Run:
+// 25 minutes and at the end show whether the ride's memory stays flat; the menu's figures
+// after the ride whether what the ride built went with it. Run:
 // xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench-render --benchmark_filter=Memory
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -68,14 +69,16 @@ void BM_MemoryMenuAndRide(benchmark::State& state) {
             renderer.Render(session.pictureWidth(), session.pictureHeight());
             session.window().SwapBuffers();
         };
-        {
+        // 300 frames of the menu, then its figures under `prefix`.
+        const auto menu = [&](const std::string& prefix) {
             eng::Runtime runtime;
             eng::SceneManager::LoadSceneImmediate("Menu");
             for (int i = 0; i < 300; ++i) session.StepAndRender(runtime);
             eng::gl::glFinish();
-            state.counters["menu_resident_MB"] = ResidentMegabytes();
-            state.counters["menu_gpu_MB"] = Megabytes(double(renderer.gpuBytes()));
-        }
+            state.counters[prefix + "_resident_MB"] = ResidentMegabytes();
+            state.counters[prefix + "_gpu_MB"] = Megabytes(double(renderer.gpuBytes()));
+        };
+        menu("menu");
 
         metro::SimOptions options;
         options.line = 1;
@@ -106,6 +109,7 @@ void BM_MemoryMenuAndRide(benchmark::State& state) {
         state.counters["ride_resident_MB_end"] = ResidentMegabytes();
         state.counters["ride_gpu_MB_end"] = Megabytes(double(renderer.gpuBytes()));
         state.counters["ride_game_seconds"] = outcome.seconds;
+        menu("menu_after_ride");
         state.counters["peak_resident_MB"] = PeakMegabytes();
     }
 }

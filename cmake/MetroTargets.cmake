@@ -2,8 +2,18 @@
 # for it (our presets and CI): a user's or a packager's build with another compiler or
 # optimiser level must not fail on a warning it happens to find.
 option(METRO_WERROR "Treat compiler warnings in our own code as errors" OFF)
+# GCC 12 at -O3 (a plain Release build) reports out-of-bounds and overlapping copies inside
+# libstdc++'s own inlined string and vector code: known false alarms of that compiler that
+# would bury any real warning in a packager's log. Only those three, only there.
+set(METRO_GCC12_O3_QUIET)
+string(TOUPPER "${CMAKE_BUILD_TYPE}" metro_build_type)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${metro_build_type}}" MATCHES "-O3")
+  set(METRO_GCC12_O3_QUIET -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+endif()
+
 function(metro_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra ${METRO_GCC12_O3_QUIET})
   if(METRO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

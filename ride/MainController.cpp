@@ -865,6 +865,7 @@ void MainController::SwapCamera(int id) {
     eng::Camera* c = cam.get();
     eng::Transform* spot = camera_positions[std::size_t(cam_pos_id)].get();
     if (!c || !spot) return;
+    c->SetCullingMask(cam_pos_id == 0 ? seat_culling_mask : 0xFFFFFFFFu);
     eng::Transform& ct = c->transform();
     if (cam_pos_id != 0) {
         ct.SetParent(spot, false);

@@ -90,6 +90,10 @@ public:
     std::uint32_t light_off_mask = 0xFFFFFFFFu;
     std::vector<eng::Ref<eng::Transform>> camera_positions;  // 0: the driver's seat
     eng::Ref<eng::Camera> cam;
+    // What `cam` draws from the driver's seat (entry 0 of camera_positions); every other
+    // viewpoint draws everything. The scene leaves the cab car's own body out of the seat's
+    // picture, where the cab overlay stands for it.
+    std::uint32_t seat_culling_mask = 0xFFFFFFFFu;
     eng::Ref<eng::GameObject> some_train;  // the oncoming train
     std::string URL;
     eng::Ref<SoundController> snd_controller;

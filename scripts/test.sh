@@ -15,4 +15,9 @@ scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$jobs"
-ctest --preset "$preset" -j "$jobs"
+# The picture tests need a display. Without one they would skip, so run them on a virtual one.
+runner=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  runner=(xvfb-run -a -s "-screen 0 1280x720x24")
+fi
+"${runner[@]}" ctest --preset "$preset" -j "$jobs"

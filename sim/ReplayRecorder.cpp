@@ -48,10 +48,10 @@ void ReplayPlayer::Feed(std::int64_t frame) {
         const Replay::Input& in = inputs[next_];
         switch (in.kind) {
             case Replay::Input::Kind::Pointer:
-                eng::Input::PushPointer(in.pointer.phase, in.pointer.id, in.pointer.position);
+                eng::Input::InjectPointer(in.pointer.phase, in.pointer.id, in.pointer.position);
                 break;
             case Replay::Input::Kind::Key:
-                eng::Input::PushKey(in.key.key, in.key.down);
+                eng::Input::InjectKey(in.key.key, in.key.down);
                 break;
             case Replay::Input::Kind::Gamepad:
                 eng::Input::SetGamepad(in.pad);

@@ -31,6 +31,7 @@ std::shared_ptr<const eng::Sprite> PaintSprite(int width, int height, Paint pain
     }
     auto texture = std::make_shared<eng::Texture2D>();
     texture->SetPixels(width, height, rgba);
+    texture->SetReadable(false);  // only drawn
     return eng::Sprite::Create(texture, eng::Rect{0, 0, float(width), float(height)}, {0.5f, 0.5f},
                                pixelsPerUnit, border);
 }

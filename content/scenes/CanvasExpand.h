@@ -7,13 +7,10 @@ namespace metro::content {
 // window's shape: on screens wider than the reference the canvas follows the height (the
 // extra width goes to the sides), on narrower ones the width (the extra height goes to the
 // top and bottom). Widgets anchored to the corners and edges then never crowd each other.
+// Small screens keep a readable scale (ui::FitScreen).
 class CanvasExpand : public eng::Behaviour {
 public:
-    void Awake() override { Fit(); }
-    void Update() override { Fit(); }
-
-private:
-    void Fit();
+    void Awake() override;
 };
 
 }  // namespace metro::content

@@ -2,8 +2,6 @@
 
 #include "content/track/MissionStations.h"
 #include "engine/core/Log.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Lifetime.h"
 #include "track/DefaultDataDir.h"
 #include "track/TrackStorage.h"
 
@@ -11,12 +9,9 @@ namespace metro::content {
 
 bool GameData::Load(const std::string& dir, DataError& error) {
     const std::string folder = dir.empty() ? DefaultDataDir() : dir;
-    TrackTemplates templates = TrackTemplates::Build(nullptr);
+    // Only the data is read here: the templates' meshes are built when a ride needs them.
     std::map<std::string, RailData, std::less<>> rails;
-    bool ok = templates.LoadRails(folder, error);
-    if (ok)
-        for (const TrackTemplates::Piece& piece : templates.pieces)
-            if (SubwayNode* n = piece.node.get(); n && n->data) rails[piece.name] = *n->data;
+    bool ok = TrackTemplates::ReadRails(folder, rails, error);
     // The missions are checked against the lines here, as the authoring tool does, so that
     // a mission that could never start or end is refused before any ride.
     auto catalogue = std::make_shared<SubwayData>();
@@ -24,9 +19,8 @@ bool GameData::Load(const std::string& dir, DataError& error) {
     eng::Json json;
     if (ok)
         ok = TrackStorage::ReadJson(lines, json, error) &&
-             TrackStorage::FromJson(json, lines, templates.Counts(), *catalogue, error) &&
+             TrackStorage::FromJson(json, lines, TrackTemplates::KindCounts(), *catalogue, error) &&
              MissionStations::Check(*catalogue, json, lines, error);
-    if (eng::GameObject* holder = templates.holder.get()) eng::DestroyImmediate(*holder);
     if (!ok) return false;
     dir_ = folder;
     rails_ = std::move(rails);

@@ -15,8 +15,8 @@ namespace metro::content {
 class GameData {
 public:
     // Reads and checks everything in `dir` (the built-in data/ when empty) and keeps it for
-    // the run; false with the first problem, naming the file and the field. Needs a running
-    // eng::Runtime (the templates are built for a moment to learn their names and counts).
+    // the run; false with the first problem, naming the file and the field. Builds nothing:
+    // the templates' meshes are made by the ride that needs them.
     static bool Load(const std::string& dir, DataError& error);
     static bool Loaded() { return bool(catalogue_); }
     static const std::string& Dir() { return dir_; }

@@ -103,17 +103,20 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
         [&](MoneyIndicator& m) { m.label = &coins_label; });
     coins_box.gameObject().SetActive(false);
 
-    // --- The penalty popup, under the countdown.
-    eng::RectTransform& pen_box = Panel("Penalty", canvas, {0.5f, 1}, {0, -110}, {560, 110},
+    // --- The penalty popup: one row (what for, the coin, how much) in the column under the
+    // countdown, below the stop aid's plate and verdict and above the cab's hints, so that
+    // none of them covers another when they come together.
+    eng::RectTransform& pen_box = Panel("Penalty", canvas, {0.5f, 1}, {-90, -220}, {560, 60},
                                         Color(0.25f, 0.03f, 0.03f, 0.9f));
-    eng::Text& pen_type = ui::Label(
-        ui::Box("Type", pen_box.transform(), {0.5f, 1}, {0, -8}, {540, 50}), "", 36, kText);
-    eng::RectTransform& pen_value_box =
-        ui::Box("Value", pen_box.transform(), {0.5f, 0}, {20, 8}, {300, 46});
-    eng::Text& pen_value = ui::Label(pen_value_box, "", 36, kRed);
-    ui::Fill(ui::Box("Coin", pen_box.transform(), {0.5f, 0}, {-90, 10}, {40, 40}), Color::white(),
+    eng::Text& pen_type =
+        ui::Label(ui::Stretch("Type", pen_box.transform(), {0.03f, 0}, {0.66f, 1}), "", 32, kText,
+                  eng::TextAnchor::MiddleRight);
+    ui::Fill(ui::Box("Coin", pen_box.transform(), {0.66f, 0.5f}, {34, 0}, {38, 38}), Color::white(),
              RulesSprites::Coin())
         .SetRaycastTarget(false);
+    eng::Text& pen_value =
+        ui::Label(ui::Stretch("Value", pen_box.transform(), {0.755f, 0}, {0.98f, 1}), "", 32, kRed,
+                  eng::TextAnchor::MiddleLeft);
     eng::CanvasGroup& pen_alpha = pen_box.gameObject().AddComponent<eng::CanvasGroup>();
     pen_alpha.SetBlocksRaycasts(false);
     Penalty& penalty = pen_box.gameObject().AddComponent<Penalty>([&](Penalty& p) {

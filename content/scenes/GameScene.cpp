@@ -27,6 +27,7 @@
 #include "content/scenes/RideControls.h"
 #include "content/scenes/RideReviewUi.h"
 #include "content/scenes/SettingsUi.h"
+#include "content/scenes/ShortScreenLayout.h"
 #include "content/scenes/StopAidUi.h"
 #include "content/scenes/UiBuild.h"
 #include "content/services/ServicesContent.h"
@@ -366,7 +367,8 @@ void BuildGameScene(eng::Scene&) {
 
     // --- Viewpoints: the driver's seat first, then two views from outside the cab; all
     // ride with the head.
-    Transform& seat = Marker("DriverSeat", &head_t, {0, TrainGeometry::cab_eye_height, -1.4f});
+    Transform& seat =
+        Marker("DriverSeat", &head_t, {0, TrainGeometry::cab_eye_height, TrainGeometry::cab_eye_z});
     // In front, a little to the side and above the cab, close enough that the train's face
     // fills the picture; above, behind the head and under the tunnel's vault (its crown is
     // 5.6 m up, 5.3 m over a track), looking ahead over the roof of the train.
@@ -432,6 +434,7 @@ void BuildGameScene(eng::Scene&) {
         c.SetNearClipPlane(0.1f);
         c.SetFarClipPlane(kFogEnd + 10.0f);
         c.SetClearColor(dark);
+        c.SetCullingMask(kSeatCullingMask);  // the ride starts on the driver's seat
     });
     MainController& mc = ride.AddComponent<MainController>([&](MainController& m) {
         m.test = true;
@@ -452,6 +455,7 @@ void BuildGameScene(eng::Scene&) {
         m.tutor = &tutor;
         m.camera_positions = {&seat, &front_view, &roof_view};
         m.cam = &cam;
+        m.seat_culling_mask = kSeatCullingMask;
         m.some_train = &oncoming;
         // RATE US opens the game's own page (data/services.json), on every platform.
         m.URL = InstalledServices(GameData::Dir().empty() ? DefaultDataDir() : GameData::Dir())
@@ -611,6 +615,15 @@ void BuildGameScene(eng::Scene&) {
             if (Transform* t = canvas.Find(piece))
                 sides.pieces.emplace_back(t->gameObject().GetComponent<eng::RectTransform>());
     });
+    // A short canvas (a phone held sideways) takes its height from the levers and the map.
+    canvas_go.AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(canvas, {{"SpeedLever", Change::Height, 120},
+                       {"BrakeLever", Change::Height, 120},
+                       {"SpeedCaption", Change::Lower, 120},
+                       {"BrakeCaption", Change::Lower, 120},
+                       {"LineMap", Change::Height, 20}});
+    });
     speed_lever.onValueChanged.AddListener([ctl, s = Ref<eng::Slider>(&speed_lever)](float) {
         if (ctl) ctl->ChangeSpeed(s.get());
     });
@@ -722,20 +735,21 @@ void BuildGameScene(eng::Scene&) {
         .SetActive(ctl && !ctl->URL.empty());
     AddNewRecordBadge(ws, {0, 190});
 
-    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 460});
+    // Title, what ended the ride and why, then the buttons: one block, no gap in it.
+    eng::RectTransform& lose_screen = Screen("LoseScreen", canvas, "RIDE OVER", {720, 400});
     Transform& ls = lose_screen.transform();
-    eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 25}, {660, 60}),
+    eng::Text& lose_text = ui::Label(ui::Box("LoseText", ls, {0.5f, 0.5f}, {0, 70}, {660, 60}),
                                      "MISSION FAILED", 34, Color(1.0f, 0.45f, 0.35f));
     lose_text.SetFontStyle(eng::FontStyle::Bold);
     // Why the ride was lost, under its own text (the rules write it).
     eng::Text& lose_reason =
-        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, -28}, {680, 52}), "", 22, kText);
+        ui::Label(ui::Box("LoseReason", ls, {0.5f, 0.5f}, {0, 26}, {680, 52}), "", 22, kText);
     lose_reason.SetResizeTextForBestFit(true);
     lose_reason.SetResizeTextMinSize(14);
     lose_reason.SetResizeTextMaxSize(22);
-    RideButton("Restart", ls, -135, -95, "RESTART", ctl, &MainController::Restart)
+    RideButton("Restart", ls, -135, -44, "RESTART", ctl, &MainController::Restart)
         .SetFirstOnScreen(true);
-    RideButton("Menu", ls, 135, -95, "MENU", ctl, &MainController::Menu);
+    RideButton("Menu", ls, 135, -44, "MENU", ctl, &MainController::Menu);
 
     eng::RectTransform& new_line_screen =
         Screen("NewLineScreen", canvas, "NEW LINE OPEN!", {760, 460});
@@ -754,7 +768,7 @@ void BuildGameScene(eng::Scene&) {
     AddSettingsButton(ps, {0.5f, 0.5f}, {290, -210}, {250, 70}, &settings);
     AddFpsCounter(canvas);
     AddReviewButton(ws, {0, -250}, review_ref);
-    AddReviewButton(ls, {0, -185}, review_ref);
+    AddReviewButton(ls, {0, -128}, review_ref);
     AddReviewButton(ns, {0, -185}, review_ref);
 
     BuildAuthoringView(mc, canvas_go);
@@ -816,8 +830,6 @@ void BuildGameScene(eng::Scene&) {
         c.win_screen = mc.win_screen;
         c.new_line_screen = mc.new_line_screen;
         c.lose_screen = mc.lose_screen;
-        if (Transform* popup = canvas.Find("AchievUnlocked"))
-            c.achievement_popup = &popup->gameObject();
     });
 }
 

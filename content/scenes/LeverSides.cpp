@@ -30,15 +30,17 @@ void LeverSides::Apply() {
         eng::RectTransform* r = pieces[i].get();
         if (!r) continue;
         const Placement& a = authored_[i];
+        // Only the sides change: the height is the short-screen layout's to set.
+        const float y = r->anchoredPosition().y;
         if (!swap) {
             r->SetAnchors(a.anchorMin, a.anchorMax);
             r->SetPivot(a.pivot);
-            r->SetAnchoredPosition(a.position);
+            r->SetAnchoredPosition({a.position.x, y});
             continue;
         }
         r->SetAnchors({1 - a.anchorMax.x, a.anchorMin.y}, {1 - a.anchorMin.x, a.anchorMax.y});
         r->SetPivot({1 - a.pivot.x, a.pivot.y});
-        r->SetAnchoredPosition({-a.position.x, a.position.y});
+        r->SetAnchoredPosition({-a.position.x, y});
     }
 }
 

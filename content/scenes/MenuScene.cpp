@@ -14,6 +14,7 @@
 #include "content/menu/MenuSprites.h"
 #include "content/menu/RulesSprites.h"
 #include "content/scenes/GameData.h"
+#include "content/scenes/ShortScreenLayout.h"
 #include "content/scenes/UiBuild.h"
 #include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
@@ -271,8 +272,7 @@ void BuildMenuScene(eng::Scene&) {
     eng::RectTransform& canvas_rect = eng::RectTransform::Create("Menu");
     canvas_rect.gameObject().SetLayer(5);
     // Laid out for 1280 × 720; wider or taller screens add room at the sides or top and bottom.
-    canvas_rect.gameObject().AddComponent<eng::Canvas>().SetScreenMatchMode(
-        eng::Canvas::ScreenMatchMode::Expand);
+    ui::FitScreen(canvas_rect.gameObject().AddComponent<eng::Canvas>());
     Transform& canvas = canvas_rect.transform();
     ui::Fill(ui::Stretch("Background", canvas), kBackground).SetRaycastTarget(false);
 
@@ -313,6 +313,20 @@ void BuildMenuScene(eng::Scene&) {
                  shop.gameObject());
     SwitchButton("ShowAchievements", st, {0.5f, 0.5f}, {0, -128}, {400, 68}, "ACHIEVEMENTS",
                  start.gameObject(), achievements.gameObject());
+    // A short canvas (a phone held sideways): a smaller logo, the column of buttons closer
+    // together, all of it clear of the banner.
+    canvas_rect.gameObject().AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(st, {{"Logo", Change::Font, 20},
+                   {"LogoShadow", Change::Font, 20},
+                   {"Subtitle", Change::Lower, -14},
+                   {"Play", Change::Height, 28},
+                   {"Play", Change::Lower, 10},
+                   {"Shop", Change::Height, 14},
+                   {"Shop", Change::Lower, -17},
+                   {"ShowAchievements", Change::Height, 14},
+                   {"ShowAchievements", Change::Lower, -41}});
+    });
     eng::Button& free_games = TextButton(
         "FreeGames", st, {0, 0}, {24, 24}, {240, 64}, "FREE GAMES", [] {},
         Color(0.45f, 0.25f, 0.6f, 1.0f));

@@ -4,7 +4,9 @@
 
 #include "content/scenes/CabSprites.h"
 #include "content/scenes/ReviewSprites.h"
+#include "content/scenes/ShortScreenLayout.h"
 #include "content/scenes/UiBuild.h"
+#include "content/scenes/WatchReplayButton.h"
 #include "engine/scene/GameObject.h"
 #include "menu/StarRow.h"
 #include "rules/game/NewRecordBadge.h"
@@ -124,7 +126,21 @@ RideReviewScreen& BuildRideReview(Transform& canvas) {
         if (self) self->Back();
     });
     review.heading = &Line("Heading", st, {40, -110}, {900, 40}, 30, kGold);
-    StarImages("Stars", st, {1, 1}, {-126, -50}, 60, review.stars);
+    // The ride again in the cab view, at the top right; the stars under it.
+    eng::Button& watch = Button("Watch", st, {1, 1}, {-30, -30}, "WATCH REPLAY");
+    eng::Text& watch_note = ui::Label(ui::Box("WatchNote", st, {1, 1}, {-30, -30}, {520, 74}), "",
+                                      20, kDim, eng::TextAnchor::MiddleRight);
+    watch_note.SetRaycastTarget(false);
+    watch_note.gameObject().SetActive(false);
+    WatchReplayButton& watch_control =
+        sheet.gameObject().AddComponent<WatchReplayButton>([&](WatchReplayButton& w) {
+            w.button = &watch;
+            w.note = &watch_note;
+        });
+    watch.onClick.AddListener([w = Ref<WatchReplayButton>(&watch_control)] {
+        if (w) w->Press();
+    });
+    StarImages("Stars", st, {1, 1}, {-30, -112}, 60, review.stars);
     // Four figures in a row.
     review.time = &Line("Time", st, {40, -150}, {560, 36}, 26, kText);
     review.top_speed = &Line("TopSpeed", st, {620, -150}, {400, 36}, 26, kText);
@@ -155,6 +171,15 @@ RideReviewScreen& BuildRideReview(Transform& canvas) {
         review.penalty_rows.emplace_back(&row);
     }
     review.chart = &BuildChart(st);
+    // A short canvas (a phone held sideways): fewer rows and a lower chart.
+    canvas.gameObject().AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(lists, Change::Height, 64);
+        s.Add(eng::RectTransform::Of(review.chart->gameObject()), Change::Height, 80);
+        s.Add(eng::RectTransform::Of(review.stop_rows[5]->gameObject()), Change::Hide, 15);
+        s.Add(eng::RectTransform::Of(review.stop_rows[4]->gameObject()), Change::Hide, 75);
+        s.Add(eng::RectTransform::Of(review.penalty_rows[2]->gameObject()), Change::Hide, 10);
+    });
     sheet.gameObject().SetActive(false);
     return review;
 }

@@ -239,6 +239,7 @@ std::vector<std::uint8_t> SpritePainter::Pixels() const {
 std::shared_ptr<const eng::Sprite> SpritePainter::ToSprite(float border) const {
     auto texture = std::make_shared<eng::Texture2D>();
     texture->SetPixels(width_, height_, Pixels());
+    texture->SetReadable(false);  // only drawn
     const float b = border * scale_;
     return eng::Sprite::Create(texture, eng::Rect{0, 0, float(width_), float(height_)},
                                {0.5f, 0.5f}, 100.0f * scale_, eng::SpriteBorder{b, b, b, b});

@@ -26,17 +26,17 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
 
     // The plate at the top of the view, under a timed mission's countdown and clear of the
     // coin counter and the pause button.
-    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -98}, {340, 56});
+    eng::RectTransform& plate_box = ui::Box("StopDistance", canvas, {0.5f, 1}, {0, -94}, {340, 56});
     eng::Image& plate = ui::Sliced(ui::Fill(plate_box, Color::white()), CabSprites::TintPlate());
     plate.SetRaycastTarget(false);
     eng::Text& readout = ui::Label(ui::Stretch("Text", plate_box.transform()), "", 30, kText);
     readout.SetFontStyle(eng::FontStyle::Bold);
     readout.SetRaycastTarget(false);
 
-    // The verdict of a train standing outside the zone, over the middle of the view and clear
-    // of the strips.
+    // The verdict of a train standing outside the zone, under the plate and left of centre,
+    // clear of the strips; the penalty popup and the cab's hints come under it.
     eng::RectTransform& verdict_box =
-        ui::Box("StopVerdict", canvas, {0.5f, 0.5f}, {-90, 150}, {560, 62});
+        ui::Box("StopVerdict", canvas, {0.5f, 1}, {-90, -154}, {560, 62});
     ui::Sliced(ui::Fill(verdict_box, Color(0.1f, 0.1f, 0.12f, 0.88f)), CabSprites::TintPlate(),
                Color(0.1f, 0.1f, 0.12f, 0.88f))
         .SetRaycastTarget(false);

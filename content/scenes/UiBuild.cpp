@@ -1,6 +1,7 @@
 #include "content/scenes/UiBuild.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 
 namespace metro::content::ui {
 
@@ -78,6 +79,11 @@ eng::Slider& Lever(std::string_view name, eng::Transform& parent, eng::Vector2 a
     slider.SetMaxValue(1.0f);
     slider.SetValueWithoutNotify(0.0f);
     return slider;
+}
+
+void FitScreen(eng::Canvas& canvas) {
+    canvas.SetScreenMatchMode(eng::Canvas::ScreenMatchMode::Expand);
+    canvas.SetSmallScreenFloor(kReadableScale, kSmallestCanvas);
 }
 
 }  // namespace metro::content::ui

@@ -13,7 +13,19 @@
 #include "engine/ui/Text.h"
 
 // Small helpers for laying out the scenes' interface in code.
+namespace eng {
+class Canvas;
+}
+
 namespace metro::content::ui {
+
+// The game's canvases show the whole 1280x720 layout on any screen shape. On a phone held
+// sideways that would shrink the interface to ~0.54 pixels per unit and its smallest text
+// (16 units) to 8 px: there the scale stays at least 0.68, the layout giving up height down
+// to 600 units (every screen is laid out to fit that).
+inline constexpr float kReadableScale = 0.68f;
+inline constexpr eng::Vector2 kSmallestCanvas{1280, 600};
+void FitScreen(eng::Canvas& canvas);
 
 // A rectangle anchored at `anchor` (a fraction of the parent), its pivot there too, at
 // `position` from it, `size` big.

@@ -38,7 +38,7 @@ eng::RectTransform& Overlay(std::string_view name, int sortingOrder) {
     root.gameObject().SetLayer(5);
     eng::Canvas& canvas = root.gameObject().AddComponent<eng::Canvas>();
     canvas.SetSortingOrder(sortingOrder);
-    canvas.SetScreenMatchMode(eng::Canvas::ScreenMatchMode::Expand);
+    ui::FitScreen(canvas);
     ui::Fill(ui::Stretch("Shade", root.transform()), kShade);
     return root;
 }

@@ -41,6 +41,7 @@ std::shared_ptr<const eng::Texture2D> Make() {
     }
     auto texture = std::make_shared<eng::Texture2D>();
     texture->SetPixels(n, n, rgba);
+    texture->SetReadable(false);  // only drawn
     return texture;
 }
 

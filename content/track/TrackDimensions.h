@@ -62,6 +62,15 @@ struct TrackDimensions {
     static constexpr float island_platform_from = 40.0f;  // ...and z 40..160, where the tracks
     static constexpr float island_platform_to = 160.0f;   // have moved apart around it
     static constexpr float island_track_offset = island_half_width + platform_edge;
+    // A station's camera during a stop: this far back from the platform's edge (the island's
+    // clear of its pillars), this high over the platform and this far behind the stop sign,
+    // looking at the train's side this far behind the sign and this high over the platform.
+    static constexpr float side_cam_back = 4.5f;
+    static constexpr float island_cam_back = 4.3f;
+    static constexpr float station_cam_height = 2.6f;
+    static constexpr float station_cam_behind = 17.0f;
+    static constexpr float station_cam_look_behind = 24.0f;
+    static constexpr float station_cam_look_height = 0.9f;
 
     // A hop of `distance` metres at full lever, by the feel above.
     static constexpr float HopSeconds(float distance, float accel_seconds = 20.0f,

@@ -8,26 +8,32 @@ namespace metro::content {
 using eng::Vector2;
 using eng::Vector3;
 
-void TrackMesh::Triangle(Vector3 a, Vector3 b, Vector3 c, eng::Color color, Vector3 n) {
-    auto base = std::uint32_t(vertices_.size());
-    for (Vector3 v : {a, b, c}) {
+std::uint32_t TrackMesh::Corners(std::initializer_list<Vector3> corners, eng::Color color,
+                                 Vector3 n) {
+    // Untiled faces span the texture once: a triangle its first three corners, a quad all four.
+    static const Vector2 kCornerUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const auto base = std::uint32_t(vertices_.size());
+    const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    std::size_t k = 0;
+    for (Vector3 v : corners) {
         vertices_.push_back(v);
         normals_.push_back(n);
         colors_.push_back(color);
-    }
-    if (tiling_ > 0) {
-        const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-        for (Vector3 v : {a, b, c}) {
+        if (tiling_ > 0) {
             Vector2 uv = ax >= ay && ax >= az ? Vector2(v.z, v.y)
                          : az >= ay           ? Vector2(v.x, v.y)
                                               : Vector2(v.x, v.z);
             uv_.push_back(uv / tiling_);
+        } else {
+            uv_.push_back(kCornerUv[k]);
         }
-    } else {
-        uv_.push_back({0, 0});
-        uv_.push_back({1, 0});
-        uv_.push_back({1, 1});
+        ++k;
     }
+    return base;
+}
+
+void TrackMesh::Triangle(Vector3 a, Vector3 b, Vector3 c, eng::Color color, Vector3 n) {
+    const std::uint32_t base = Corners({a, b, c}, color, n);
     triangles_.insert(triangles_.end(), {base, base + 1, base + 2});
 }
 
@@ -41,8 +47,9 @@ void TrackMesh::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, eng::Color colo
         n = -n;
     }
     n.Normalize();
-    Triangle(a, b, c, color, n);
-    Triangle(a, c, d, color, n);
+    // The two triangles a-b-c and a-c-d share their corners: a flat face needs no copies.
+    const std::uint32_t base = Corners({a, b, c, d}, color, n);
+    triangles_.insert(triangles_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void TrackMesh::Tri(Vector3 a, Vector3 b, Vector3 c, eng::Color color, Vector3 facing) {
@@ -114,7 +121,8 @@ void TrackMesh::Append(const eng::Mesh& mesh, const eng::Matrix4x4& transform) {
 
 std::shared_ptr<eng::Mesh> TrackMesh::Build(std::string_view name) const {
     auto mesh = std::make_shared<eng::Mesh>(name);
-    mesh->Assign(vertices_, normals_, uv_, colors_, triangles_);
+    // A mesh never tiled is for an untextured material: it carries no texture coordinates.
+    mesh->Assign(vertices_, normals_, tiled_ ? uv_ : std::vector<Vector2>(), colors_, triangles_);
     return mesh;
 }
 

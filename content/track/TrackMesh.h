@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,12 @@ public:
     // From now on, faces get texture coordinates from where they are: each face is mapped
     // straight onto the plane it faces most (along X, Y or Z), `metres` per repeat of the
     // texture, so that a tiled picture runs on evenly across walls, vaults and end walls.
-    // 0 (the default) gives every triangle the corners of the texture.
-    void SetTiling(float metres) { tiling_ = metres; }
+    // 0 (the default) gives every face the corners of the texture; a mesh never tiled
+    // carries no texture coordinates at all (it is for an untextured material).
+    void SetTiling(float metres) {
+        tiling_ = metres;
+        tiled_ = tiled_ || metres > 0;
+    }
 
     // Every face of `mesh` moved by `transform` (its colours kept, white where it has none).
     void Append(const eng::Mesh& mesh, const eng::Matrix4x4& transform);
@@ -52,6 +57,9 @@ public:
     }
 
 private:
+    // Adds the corners of one flat face; returns the index of the first.
+    std::uint32_t Corners(std::initializer_list<eng::Vector3> corners, eng::Color color,
+                          eng::Vector3 n);
     void Triangle(eng::Vector3 a, eng::Vector3 b, eng::Vector3 c, eng::Color color, eng::Vector3 n);
 
     std::vector<eng::Vector3> vertices_;
@@ -60,6 +68,7 @@ private:
     std::vector<eng::Vector2> uv_;
     std::vector<std::uint32_t> triangles_;
     float tiling_ = 0.0f;
+    bool tiled_ = false;  // some face was tiled: the mesh is for a textured material
 };
 
 }  // namespace metro::content

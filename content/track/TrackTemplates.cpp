@@ -91,18 +91,35 @@ struct Kit {
     }
 };
 
-// The meshes of one template, built once per process: they are shared assets.
+// The meshes of one template: shared assets of every copy of it.
 struct Meshes {
     std::shared_ptr<eng::Mesh> track, collider, shell, lamps, fittings;
     std::shared_ptr<eng::Mesh> tiles;  // a station's tiled walls
     bool hall = false;                 // the shell is a lit station hall
 };
 
-Meshes& Cached(const std::string& name, const std::function<Meshes()>& build) {
-    static std::map<std::string, Meshes> cache;
-    auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, build()).first;
-    return it->second;
+// Each mesh handed out keeps its whole set alive, so a set lives exactly as long as some
+// copy of its template does: built for the first ride that needs it, shared with every
+// ride that overlaps it, and freed (with its GPU copy) once the last one is gone.
+Meshes Shared(const std::shared_ptr<Meshes>& set) {
+    auto share = [&](const std::shared_ptr<eng::Mesh>& m) {
+        return m ? std::shared_ptr<eng::Mesh>(set, m.get()) : nullptr;
+    };
+    return {share(set->track),    share(set->collider), share(set->shell), share(set->lamps),
+            share(set->fittings), share(set->tiles),    set->hall};
+}
+
+Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
+    static std::map<std::string, std::weak_ptr<Meshes>> cache;
+    std::shared_ptr<Meshes> set = cache[name].lock();
+    if (!set) {
+        set = std::make_shared<Meshes>(build());
+        // Only the collider is read back (the rail walk, the probes); the rest is scenery.
+        for (const auto& m : {set->track, set->shell, set->lamps, set->fittings, set->tiles})
+            if (m) m->SetReadable(false);
+        cache[name] = set;
+    }
+    return Shared(set);
 }
 
 // ---- track bed -------------------------------------------------------------------------
@@ -290,7 +307,7 @@ TrackTemplates::Piece Tunnel(Transform& holder, const Kit& kit, const std::strin
                              const TrackPath& centre, const std::string& log) {
     TrackPath direct = centre.Offset(D::track_offset);
     TrackPath revers = centre.Offset(-D::track_offset).Reversed();
-    const Meshes& meshes = Cached(name, [&] {
+    const Meshes meshes = Cached(name, [&] {
         TrackMesh track, collider, shell, lamps;
         for (const TrackPath* p : {&direct, &revers}) {
             ColliderTrack(collider, *p, 2.0f);
@@ -500,7 +517,7 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
         direct.Straight(len);
         revers.Straight(len);
     }
-    const Meshes& meshes =
+    const Meshes meshes =
         Cached(name, [&] { return StationMeshes(name, L, centre, direct, revers); });
     Built b = MakePiece(holder, kit, name, NodeType::Station, meshes, {0, 0, len}, 0, "");
     Transform& root = *b.root;
@@ -514,17 +531,21 @@ TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::
                                   direct_side * board);
     st.revers_stop = MakeStopSign(root, kit, "ReversStop", {L.revers_x, 0, L.revers_stop_z}, 180,
                                   direct_side * board);
-    // Cameras high on the platform beyond the head of the stopped train, looking back along
-    // it over the heads of the waiting passengers, the platform's edge and the doors, and
-    // turned a little across the track, so that the name boards on the wall behind it show
-    // too (the cab's strip map covers the picture's right-hand side).
-    float cam_x = island ? 1.8f : D::track_offset + D::platform_edge + 2.2f;
-    float eye = D::platform_height + 2.5f;
-    float across = -direct_side * 4.0f;  // from the direct track, away from its platform
-    st.direct_cam_trans = MakeCamera(root, "DirectCamera", {cam_x, eye, L.direct_stop_z + 8},
-                                     {L.direct_x + across, 1.2f, L.direct_stop_z - 45});
-    st.revers_cam_trans = MakeCamera(root, "ReversCamera", {-cam_x, eye, L.revers_stop_z - 8},
-                                     {L.revers_x - across, 1.2f, L.revers_stop_z + 45});
+    // The platform view of a stop: high on the platform, back from its edge beside the head
+    // car, looking back along the train across the platform, so that the doors of the first
+    // cars stand open at an angle with their queues in front of them and the boarding
+    // passengers cross the picture. The reverse direction's is the same turned half round
+    // the station's middle.
+    const float cam_back = island ? D::island_cam_back : D::side_cam_back;
+    const Vector3 cam(L.direct_x + direct_side * (D::platform_edge + cam_back),
+                      D::platform_height + D::station_cam_height,
+                      L.direct_stop_z - D::station_cam_behind);
+    const Vector3 look(L.direct_x + direct_side * TrainGeometry::body_width * 0.5f,
+                       D::platform_height + D::station_cam_look_height,
+                       L.direct_stop_z - D::station_cam_look_behind);
+    const auto turned = [len](Vector3 p) { return Vector3(-p.x, p.y, len - p.z); };
+    st.direct_cam_trans = MakeCamera(root, "DirectCamera", cam, look);
+    st.revers_cam_trans = MakeCamera(root, "ReversCamera", turned(cam), turned(look));
     // Passengers queue opposite the doors of the train standing with its head at the stop
     // sign: one queue at every other door, so that everyone walks straight across to a door
     // wherever in the stop zone the train stands. The queues are listed first door of every
@@ -573,7 +594,7 @@ TrackTemplates::Piece EndLoop(Transform& holder, const Kit& kit, const std::stri
     siding.Straight(30.0f);
     const float half = 52.0f, depth = top.position.z + 6.0f, height = 7.0f;
 
-    const Meshes& meshes = Cached(name, [&] {
+    const Meshes meshes = Cached(name, [&] {
         TrackMesh track, collider, shell, lamps, fittings;
         ColliderTrack(collider, loop, 0.5f);
         VisualTrack(track, loop, 0.5f);
@@ -646,18 +667,17 @@ TrackTemplates TrackTemplates::Build(Transform* parent) {
         p.Arc(len / (std::fabs(degrees) * eng::Mathf::Deg2Rad), degrees);
         return p;
     };
-    t.pieces.push_back(Tunnel(h, kit, "TunnelShort", straight(D::short_tunnel), ""));
-    t.pieces.push_back(Tunnel(h, kit, "TunnelLong", straight(D::long_tunnel), "5"));
-    t.pieces.push_back(
-        Tunnel(h, kit, "TunnelCurveLeft", curve(D::curve_tunnel, -D::curve_degrees), ""));
-    t.pieces.push_back(Tunnel(h, kit, "TunnelLeadIn", straight(D::lead_in_tunnel), ""));
-    t.pieces.push_back(
-        Tunnel(h, kit, "TunnelCurveRight", curve(D::curve_tunnel, D::curve_degrees), ""));
+    const std::vector<std::string>& name = Names();
+    t.pieces.push_back(Tunnel(h, kit, name[0], straight(D::short_tunnel), ""));
+    t.pieces.push_back(Tunnel(h, kit, name[1], straight(D::long_tunnel), "5"));
+    t.pieces.push_back(Tunnel(h, kit, name[2], curve(D::curve_tunnel, -D::curve_degrees), ""));
+    t.pieces.push_back(Tunnel(h, kit, name[3], straight(D::lead_in_tunnel), ""));
+    t.pieces.push_back(Tunnel(h, kit, name[4], curve(D::curve_tunnel, D::curve_degrees), ""));
     for (int i = 0; i < 5; ++i) t.tunnels.push_back(t.pieces[std::size_t(i)].node);
-    t.pieces.push_back(MakeStation(h, kit, "StationSide", false));
-    t.pieces.push_back(MakeStation(h, kit, "StationIsland", true));
+    t.pieces.push_back(MakeStation(h, kit, name[5], false));
+    t.pieces.push_back(MakeStation(h, kit, name[6], true));
     t.stations = {t.pieces[5].node, t.pieces[6].node};
-    t.pieces.push_back(EndLoop(h, kit, "EndLoop"));
+    t.pieces.push_back(EndLoop(h, kit, name[7]));
     t.finish = t.pieces.back().node;
     // Station names are drawn once the line is loaded, in the first frame.
     GameObject::Create("NameBoardPainter", parent).AddComponent<NameBoardPainter>();
@@ -666,6 +686,17 @@ TrackTemplates TrackTemplates::Build(Transform* parent) {
 
 TemplateCounts TrackTemplates::Counts() const {
     return {int(stations.size()), int(tunnels.size())};
+}
+
+const std::vector<std::string>& TrackTemplates::Names() {
+    static const std::vector<std::string> names = {
+        "TunnelShort",      "TunnelLong",  "TunnelCurveLeft", "TunnelLeadIn",
+        "TunnelCurveRight", "StationSide", "StationIsland",   "EndLoop"};
+    return names;
+}
+
+TemplateCounts TrackTemplates::KindCounts() {
+    return {2, 5};
 }
 
 std::string TrackTemplates::RailsPath(const std::string& data_dir, const std::string& name) {
@@ -678,6 +709,15 @@ bool TrackTemplates::LoadRails(const std::string& data_dir, DataError& error) co
         if (!TrackStorage::ReadRailData(RailsPath(data_dir, p.name), rails, error)) return false;
         *p.node->data = std::move(rails);
     }
+    return true;
+}
+
+bool TrackTemplates::ReadRails(const std::string& data_dir,
+                               std::map<std::string, RailData, std::less<>>& rails,
+                               DataError& error) {
+    for (const std::string& name : Names())
+        if (!TrackStorage::ReadRailData(RailsPath(data_dir, name), rails[name], error))
+            return false;
     return true;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,15 @@ public:
     std::vector<Piece> pieces;
 
     TemplateCounts Counts() const;
+    // The templates' names and counts without building them (the order of `pieces`).
+    static const std::vector<std::string>& Names();
+    static TemplateCounts KindCounts();
     static std::string RailsPath(const std::string& data_dir, const std::string& name);
     // Reads every template's rail file into its rail data; the first problem stops it.
     bool LoadRails(const std::string& data_dir, DataError& error) const;
+    // The same files read by name into `rails`, with nothing built (the game's data check).
+    static bool ReadRails(const std::string& data_dir,
+                          std::map<std::string, RailData, std::less<>>& rails, DataError& error);
 };
 
 }  // namespace metro::content

@@ -29,10 +29,46 @@ const Color dark = Color::Hex(0x2a2c30);
 const Color steel = Color::Hex(0x55585e);
 const Color seat = Color::Hex(0x7a3b34);
 const Color inner = Color::Hex(0xb9bcc0);
+// The inside of the walls and the floor as the car's lamps light them (drawn glowing), so
+// that an open door shows a lit car.
+const Color lit_lining = Color::Hex(0x8d8a82);
+const Color lit_floor = Color::Hex(0x4a4844);
 
 struct Opening {
     float front, back, top;  // z of its front and rear edge (front > back), y of its lintel
 };
+
+// The door openings in each side wall of a car whose front coupling point is at `z0`, front
+// first.
+std::vector<Opening> Openings(const CarBodyMesh::Style& style, float z0) {
+    std::vector<Opening> openings;
+    if (style.cab_doors && style.front_cab) {
+        openings.push_back({z0 + CarBodyMesh::cab_door_z + CarBodyMesh::cab_door_width * 0.5f,
+                            z0 + CarBodyMesh::cab_door_z - CarBodyMesh::cab_door_width * 0.5f,
+                            floor_y + G::door_height});
+    }
+    if (style.passenger_doors) {
+        for (int k = 0; k < G::doors_per_side; ++k) {
+            const float c = z0 + G::DoorZ(k);
+            openings.push_back(
+                {c + G::door_width * 0.5f, c - G::door_width * 0.5f, floor_y + G::door_height});
+        }
+    }
+    return openings;
+}
+
+// The wall panels between the openings, as (front, back) pairs.
+std::vector<std::pair<float, float>> Panels(const std::vector<Opening>& openings, float front,
+                                            float back) {
+    std::vector<std::pair<float, float>> panels;
+    float from = front;
+    for (const Opening& o : openings) {
+        if (from - o.front > 0.01f) panels.push_back({from, o.front});
+        from = o.back;
+    }
+    if (from - back > 0.01f) panels.push_back({from, back});
+    return panels;
+}
 
 void Bogie(PartMesh& m, float z) {
     m.Box({0, 0.62f, z}, {2.3f, 0.42f, 2.8f}, steel);
@@ -101,25 +137,11 @@ void CarBodyMesh::Append(PartMesh& m, const Style& style, float z0) {
     m.Span({-0.8f, roof_y, front - 3.0f}, {0.8f, roof_y + 0.25f, front - 6.0f}, steel);
     m.Span({-0.8f, roof_y, back + 6.0f}, {0.8f, roof_y + 0.25f, back + 3.0f}, steel);
 
-    std::vector<Opening> openings;
-    if (style.cab_doors && style.front_cab) {
-        openings.push_back({z0 + cab_door_z + cab_door_width * 0.5f,
-                            z0 + cab_door_z - cab_door_width * 0.5f, floor_y + G::door_height});
-    }
-    if (style.passenger_doors) {
-        for (int k = 0; k < G::doors_per_side; ++k) {
-            const float c = z0 + G::DoorZ(k);
-            openings.push_back(
-                {c + G::door_width * 0.5f, c - G::door_width * 0.5f, floor_y + G::door_height});
-        }
-    }
-
+    const std::vector<Opening> openings = Openings(style, z0);
     for (float sx : {1.0f, -1.0f}) {
         const float outer = sx * half;
         const float inner_x = sx * (half - wall);
-        float panel_front = front;
-        auto panel = [&](float a, float b) {
-            if (a - b <= 0.01f) return;
+        for (auto [a, b] : Panels(openings, front, back)) {
             m.Span({inner_x, floor_y, a}, {outer, roof_y - 0.15f, b}, style.body);
             m.Span({outer, 1.55f, a}, {outer + sx * 0.008f, 1.7f, b}, style.livery);
             if (a - b > 1.2f)
@@ -127,9 +149,8 @@ void CarBodyMesh::Append(PartMesh& m, const Style& style, float z0) {
             // Seats along the wall inside.
             if (a - b > 1.5f)
                 m.Span({sx * 0.9f, floor_y, a - 0.2f}, {inner_x, floor_y + 0.45f, b + 0.2f}, seat);
-        };
+        }
         for (const Opening& o : openings) {
-            panel(panel_front, o.front);
             m.Span({inner_x, o.top, o.front}, {outer, roof_y - 0.15f, o.back}, style.body);
             if (style.leaves_in_mesh) {
                 m.Span({outer - sx * 0.02f, floor_y, o.front}, {outer + sx * 0.02f, o.top, o.back},
@@ -138,9 +159,7 @@ void CarBodyMesh::Append(PartMesh& m, const Style& style, float z0) {
                        {outer + sx * 0.03f, o.top - 0.15f, (o.front + o.back) * 0.5f - 0.55f},
                        glass);
             }
-            panel_front = o.back;
         }
-        panel(panel_front, back);
     }
 
     // Ceiling panel inside, visible through open doors.
@@ -161,25 +180,18 @@ void CarBodyMesh::AppendLit(PartMesh& m, const Style& style, float z0) {
     const float back = z0 - G::end_gap - G::body_length;
     // The strip of lamps along the ceiling, seen through the windows and the open doors.
     m.Span({-0.18f, roof_y - 0.23f, front - 0.4f}, {0.18f, roof_y - 0.2f, back + 0.4f}, lamp_strip);
-    // The windows glow with the light inside, a touch outside the dark glass of the body.
-    std::vector<std::pair<float, float>> panes;  // front and rear edge of each window
-    float panel_front = front;
-    auto add = [&](float a, float b) {
-        if (a - b > 1.2f) panes.push_back({a - 0.3f, b + 0.3f});
-    };
-    if (style.passenger_doors) {
-        for (int k = 0; k < G::doors_per_side; ++k) {
-            const float c = z0 + G::DoorZ(k);
-            add(panel_front, c + G::door_width * 0.5f);
-            panel_front = c - G::door_width * 0.5f;
-        }
-    } else if (style.front_cab) {
-        panel_front = z0 + cab_door_z - cab_door_width * 0.5f;
-    }
-    add(panel_front, back);
+    // The windows glow with the light inside, a touch outside the dark glass of the body; the
+    // inside of the walls between the doors and the floor are lit too.
+    const std::vector<std::pair<float, float>> panels = Panels(Openings(style, z0), front, back);
     for (float sx : {1.0f, -1.0f})
-        for (auto [a, b] : panes)
-            m.Span({sx * (half + 0.011f), 2.05f, a}, {sx * (half + 0.013f), 2.95f, b}, lit_window);
+        for (auto [a, b] : panels) {
+            if (a - b > 1.2f)
+                m.Span({sx * (half + 0.011f), 2.05f, a - 0.3f},
+                       {sx * (half + 0.013f), 2.95f, b + 0.3f}, lit_window);
+            m.Span({sx * (half - wall - 0.01f), floor_y, a}, {sx * (half - wall), roof_y - 0.2f, b},
+                   lit_lining);
+        }
+    m.Span({-half + wall, floor_y, front}, {half - wall, floor_y + 0.01f, back}, lit_floor);
     // The lit line of the destination sign over the windscreen of a cab end.
     auto sign = [&](float z, float outward) {
         const float out = z + outward * 0.02f;

@@ -81,6 +81,11 @@ void Lamps(Transform& car, const char* name, float z, float outward,
                      std::move(material));
 }
 
+void SetLayerBelow(Transform& t, int layer) {
+    t.gameObject().SetLayer(layer);
+    for (int i = 0; i < t.childCount(); ++i) SetLayerBelow(t.GetChild(i), layer);
+}
+
 void SetCouplings(metro::Train& car) {
     Transform& t = car.transform();
     car.forward = &Marker(t, "forward", {0, 0, 0});
@@ -130,6 +135,7 @@ GameObject& BuildPlayerTrain(Transform* parent, int cars) {
         light.SetIntensity(1.5f);
         light.SetColor(Color(1.0f, 0.96f, 0.88f));
     });
+    SetLayerBelow(head_go.transform(), kHeadCarLayer);
 
     metro::Train* front = &head;
     for (int i = 1; i <= cars; ++i) {

@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+
 #include "content/train/TrainGeometry.h"
+#include "engine/gfx/LayerMask.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -12,5 +15,13 @@ namespace metro::content {
 // first and standing straight behind the head along -Z until MainTrain::Init places them.
 // Dimensions: content/train/TrainGeometry.h.
 eng::GameObject& BuildPlayerTrain(eng::Transform* parent, int cars = TrainGeometry::cars);
+
+// The layer of everything the head car shows (body, lit windows, doors, lamps). From the
+// driver's seat the cab is the cab overlay round the view: the car's own walls, seen from
+// inside, would come into the picture whenever the cab camera looks off the car's axis (it
+// eases toward the track ahead) and at every screen wider than 16:9.
+inline constexpr int kHeadCarLayer = 8;
+// What the ride camera draws from the driver's seat: all but the head car.
+inline constexpr std::uint32_t kSeatCullingMask = ~eng::LayerMask::Bit(kHeadCarLayer);
 
 }  // namespace metro::content

@@ -20,6 +20,7 @@ struct TrainGeometry {
     static constexpr float door_width = 1.3f;  // clear opening
     static constexpr float door_height = 1.95f;
     static constexpr float cab_eye_height = 2.45f;  // driver's eye above rail top
+    static constexpr float cab_eye_z = -1.4f;       // ...and behind the head's coupling point
 
     // Centre of door k (0 = frontmost) along the car, as a local z.
     static constexpr float DoorZ(int k) {

@@ -93,6 +93,19 @@ bool Mesh::Assign(std::vector<Vector3> vertices, std::vector<Vector3> normals,
     return true;
 }
 
+void Mesh::ReleaseArrays() {
+    if (readable_ || released_) return;
+    releasedVertices_ = vertices_.size();
+    releasedIndices_ = triangles_.size();
+    // Swapped out rather than cleared, so that their memory goes back.
+    std::vector<Vector3>().swap(vertices_);
+    std::vector<Vector3>().swap(normals_);
+    std::vector<Vector2>().swap(uv_);
+    std::vector<Color>().swap(colors_);
+    std::vector<std::uint32_t>().swap(triangles_);
+    released_ = true;
+}
+
 void Mesh::Clear() {
     vertices_.clear();
     normals_.clear();

@@ -50,8 +50,20 @@ public:
                 std::vector<std::uint32_t> triangles);
     void Clear();
 
-    std::size_t vertexCount() const { return vertices_.size(); }
-    std::size_t triangleCount() const { return triangles_.size() / 3; }
+    std::size_t vertexCount() const { return released_ ? releasedVertices_ : vertices_.size(); }
+    std::size_t triangleCount() const {
+        return (released_ ? releasedIndices_ : triangles_.size()) / 3;
+    }
+
+    // A mesh nothing reads back (scenery: no collider, no picking) can be marked not
+    // readable; a renderer that drops uploaded copies then frees its arrays once the GPU
+    // has them (ReleaseArrays). Counts, bounds and version stay; the arrays read empty until
+    // they are set again, which makes the mesh whole (and due for upload) again.
+    bool isReadable() const { return readable_; }
+    void SetReadable(bool readable) { readable_ = readable; }
+    bool arraysReleased() const { return released_; }
+    // Frees the arrays of a mesh that is not readable; a readable mesh keeps them.
+    void ReleaseArrays();
     const Bounds& bounds() const { return bounds_; }
     std::uint64_t version() const { return version_; }
 
@@ -65,7 +77,10 @@ private:
     bool CheckTriangles(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount) const;
     template <class T>
     bool SetVertexArray(std::vector<T>& field, std::vector<T> values, std::string_view what);
-    void Changed() { ++version_; }
+    void Changed() {
+        ++version_;
+        released_ = false;
+    }
 
     std::string name_;
     std::vector<Vector3> vertices_;
@@ -75,6 +90,9 @@ private:
     std::vector<std::uint32_t> triangles_;
     Bounds bounds_;
     std::uint64_t version_ = 0;
+    bool readable_ = true;
+    bool released_ = false;
+    std::size_t releasedVertices_ = 0, releasedIndices_ = 0;
 };
 
 }  // namespace eng

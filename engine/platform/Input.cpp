@@ -53,8 +53,11 @@ struct State {
     std::array<PointerSlot, kPointerSlots> pointers{};
     GamepadState padPending, padNow, padBefore;
     bool padConnected = false;
+    bool platformMuted = false;
+    std::bitset<kKeys> mutedDowns;  // keys the player pressed while muted
     InputObserver* observer = nullptr;
     std::int64_t frame = -1;  // the frame whose input is current
+    std::uint64_t arrivals = 0;
     InputHook hook;
 };
 
@@ -136,33 +139,77 @@ const PointerSlot* Slot(int id) {
 
 }  // namespace
 
-void Input::PushPointer(PointerPhase phase, int id, Vector2 position) {
+void Input::InjectPointer(PointerPhase phase, int id, Vector2 position) {
     if (SlotOf(id) < 0) return;  // neither the mouse nor one of the tracked touches
-    Synced().pointerQueue.push_back({phase, id, position});
+    State& s = Synced();
+    s.pointerQueue.push_back({phase, id, position});
+    ++s.arrivals;
+}
+
+void Input::InjectKey(KeyCode key, bool down) {
+    if (KeyIndex(key) == 0) return;
+    State& s = Synced();
+    s.keyQueue.push_back({key, down});
+    ++s.arrivals;
+}
+
+void Input::PushPointer(PointerPhase phase, int id, Vector2 position) {
+    if (!S().platformMuted) InjectPointer(phase, id, position);
 }
 
 void Input::PushKey(KeyCode key, bool down) {
-    if (KeyIndex(key) == 0) return;
-    Synced().keyQueue.push_back({key, down});
+    State& s = S();
+    if (!s.platformMuted) {
+        InjectKey(key, down);
+    } else if (down) {
+        s.mutedDowns[KeyIndex(key)] = true;
+    }
+}
+
+void Input::MutePlatform(bool muted) {
+    State& s = S();
+    s.platformMuted = muted;
+    s.mutedDowns.reset();
+}
+
+bool Input::platformMuted() {
+    return S().platformMuted;
+}
+
+bool Input::MutedKeyWentDown(KeyCode key) {
+    State& s = S();
+    const std::size_t k = KeyIndex(key);
+    const bool down = k != 0 && s.mutedDowns[k];
+    s.mutedDowns[k] = false;
+    return down;
 }
 
 void Input::SetGamepadConnected(bool connected) {
+    if (S().platformMuted) return;
     State& s = Synced();
+    if (s.padConnected != connected) ++s.arrivals;
     s.padConnected = connected;
     if (!connected) s.padPending = {};
 }
 
 void Input::SetGamepadAxis(GamepadAxis axis, float value) {
+    if (S().platformMuted) return;
     const auto a = std::size_t(axis);
     if (a >= kAxes) return;
     const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
-    Synced().padPending.axes[a] =
-        trigger ? Mathf::Clamp01(value) : Mathf::Clamp(value, -1.0f, 1.0f);
+    const float v = trigger ? Mathf::Clamp01(value) : Mathf::Clamp(value, -1.0f, 1.0f);
+    State& s = Synced();
+    if (s.padPending.axes[a] != v) ++s.arrivals;
+    s.padPending.axes[a] = v;
 }
 
 void Input::SetGamepadButton(GamepadButton button, bool pressed) {
+    if (S().platformMuted) return;
     const auto b = std::size_t(button);
-    if (b < kButtons) Synced().padPending.buttons[b] = pressed;
+    if (b >= kButtons) return;
+    State& s = Synced();
+    if (s.padPending.buttons[b] != pressed) ++s.arrivals;
+    s.padPending.buttons[b] = pressed;
 }
 
 void Input::SetObserver(InputObserver* observer) {
@@ -171,9 +218,18 @@ void Input::SetObserver(InputObserver* observer) {
 
 void Input::SetGamepad(const GamepadFrame& pad) {
     State& s = Synced();
+    GamepadState next;
+    for (std::size_t a = 0; a < kAxes; ++a) next.axes[a] = pad.axes[a];
+    next.buttons = std::bitset<kButtons>(pad.buttons);
+    if (s.padConnected != pad.connected || next.axes != s.padPending.axes ||
+        next.buttons != s.padPending.buttons)
+        ++s.arrivals;
     s.padConnected = pad.connected;
-    for (std::size_t a = 0; a < kAxes; ++a) s.padPending.axes[a] = pad.axes[a];
-    s.padPending.buttons = std::bitset<kButtons>(pad.buttons);
+    s.padPending = next;
+}
+
+std::uint64_t Input::arrivals() {
+    return S().arrivals;
 }
 
 void Input::BeginFrame() {
@@ -191,6 +247,8 @@ void Input::Reset() {
     s.pointers = {};
     s.padPending = s.padNow = s.padBefore = {};
     s.padConnected = false;
+    s.platformMuted = false;
+    s.mutedDowns.reset();
     s.frame = Runtime::Exists() ? Time::frameCount() : -1;
 }
 

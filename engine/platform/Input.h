@@ -96,27 +96,36 @@ public:
     static void SetGamepadAxis(GamepadAxis axis, float value);
     static void SetGamepadButton(GamepadButton button, bool pressed);
 
-    // ---- the same for tests -----------------------------------------------------------------
-    static void InjectPointer(PointerPhase phase, int id, Vector2 position) {
-        PushPointer(phase, id, position);
-    }
-    static void InjectKey(KeyCode key, bool down) { PushKey(key, down); }
+    // ---- the same for tests and recorded rides (never muted) ---------------------------------
+    static void InjectPointer(PointerPhase phase, int id, Vector2 position);
+    static void InjectKey(KeyCode key, bool down);
     // A press and a release at the same place, delivered in the same frame.
     static void InjectTap(int id, Vector2 position) {
-        PushPointer(PointerPhase::Down, id, position);
-        PushPointer(PointerPhase::Up, id, position);
+        InjectPointer(PointerPhase::Down, id, position);
+        InjectPointer(PointerPhase::Up, id, position);
     }
+    // While a recorded ride plays in the window, the platform's own events are kept from the
+    // game (the recording's are its only input). Keys pressed meanwhile are noted, so the
+    // player still has a way out (MutedKeyWentDown).
+    static void MutePlatform(bool muted);
+    static bool platformMuted();
+    // Whether `key` went down while the platform was muted since last asked; forgets it.
+    static bool MutedKeyWentDown(KeyCode key);
 
     // ---- the frame --------------------------------------------------------------------------
     // Makes the queued events this frame's. Runs once per frame whoever calls it first (the
     // input step, the EventSystem or a query); later calls in the same frame do nothing.
     static void BeginFrame();
-    // Forgets everything: queued events, held keys, pointers, gamepad.
+    // Forgets everything: queued events, held keys, pointers, gamepad; unmutes the platform.
     static void Reset();
     // Called at each frame's input step with that frame's events (not owned; nullptr removes).
     static void SetObserver(InputObserver* observer);
     // Sets the whole gamepad at once, as a recording replays it.
     static void SetGamepad(const GamepadFrame& pad);
+    // Counts what the platform has handed over: pointer and key events, and gamepad changes
+    // (a stick or button that differs from before). A frame loop compares it with the count
+    // it saw last to know whether input arrived.
+    static std::uint64_t arrivals();
 
     // ---- keyboard -----------------------------------------------------------------------------
     static bool GetKey(KeyCode key);      // held

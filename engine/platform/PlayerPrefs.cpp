@@ -65,10 +65,16 @@ bool PlayerPrefs::Save() {
 }
 
 void PlayerPrefs::SetStore(std::unique_ptr<PrefsStore> store) {
+    SwapStore(std::move(store));
+}
+
+std::unique_ptr<PrefsStore> PlayerPrefs::SwapStore(std::unique_ptr<PrefsStore> store) {
     PrefsState& s = State();
+    std::unique_ptr<PrefsStore> old = std::move(s.store);
     s.store = store ? std::move(store) : std::make_unique<MemoryPrefsStore>();
     s.values = s.store->Load();
     s.dirty = false;
+    return old;
 }
 
 PrefsStore& PlayerPrefs::store() {

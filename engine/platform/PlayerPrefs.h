@@ -23,6 +23,8 @@ public:
     // Installs a store and replaces the values in memory by what it holds. Unsaved
     // changes are dropped, not written to the old store.
     static void SetStore(std::unique_ptr<PrefsStore> store);
+    // The same, handing back the store it replaces (to be put back later as it was).
+    static std::unique_ptr<PrefsStore> SwapStore(std::unique_ptr<PrefsStore> store);
     static PrefsStore& store();
     // Everything in memory, in key order (for tools and tests).
     static const PrefsStore::Values& values();

@@ -42,6 +42,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     height_ = image.height;
     pixels_ = std::move(image.rgba);
     ++revision_;
+    released_ = false;
     return true;
 }
 
@@ -53,6 +54,7 @@ bool Texture2D::SetPixels(int width, int height, std::span<const std::uint8_t> r
     height_ = height;
     pixels_.assign(rgba.begin(), rgba.end());
     ++revision_;
+    released_ = false;
     return true;
 }
 
@@ -76,7 +78,14 @@ bool Texture2D::SetPixels(int width, int height, std::vector<std::uint8_t>&& rgb
     height_ = height;
     pixels_ = std::move(rgba);
     ++revision_;
+    released_ = false;
     return true;
+}
+
+void Texture2D::ReleasePixels() const {
+    if (readable_ || released_) return;
+    std::vector<std::uint8_t>().swap(pixels_);
+    released_ = true;
 }
 
 }  // namespace eng

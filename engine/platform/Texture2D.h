@@ -21,6 +21,16 @@ public:
     std::span<const std::uint8_t> pixels() const { return pixels_; }
     std::uint32_t revision() const { return revision_; }
 
+    // A picture only drawn (nothing reads its pixels back) can be marked not readable; a
+    // renderer that drops uploaded copies then frees its pixels once the GPU has them. The
+    // size and revision stay; pixels() reads empty until the picture is set again.
+    bool isReadable() const { return readable_; }
+    void SetReadable(bool readable) { readable_ = readable; }
+    bool pixelsReleased() const { return released_; }
+    // Frees the pixels of a picture that is not readable; a readable one keeps them. Const:
+    // the picture stays the same, only its CPU copy goes.
+    void ReleasePixels() const;
+
     // Replaces the picture by a decoded PNG or JPEG, taking its size. On bad data it logs
     // why, returns false and leaves the texture as it was.
     bool LoadImage(std::span<const std::uint8_t> bytes);
@@ -40,8 +50,10 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
     std::uint32_t revision_ = 0;
+    bool readable_ = true;
+    mutable bool released_ = false;
 };
 
 }  // namespace eng

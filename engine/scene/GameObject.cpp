@@ -18,6 +18,7 @@ GameObject::GameObject(std::string_view name, Scene* scene) : scene_(scene) {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     t->clone_ = &CloneAs<Transform>;
+    t->type_ = ComponentTypeOf<Transform>();
     components_.push_back(std::move(t));
 }
 
@@ -66,10 +67,12 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, Component::CloneFn clone) {
+void GameObject::Attach(std::unique_ptr<Component> component, Component::CloneFn clone,
+                        ComponentType type) {
     Component& c = *component;
     c.gameObject_ = this;
     c.clone_ = clone;
+    c.type_ = type;
     components_.push_back(std::move(component));
     if (auto* b = dynamic_cast<Behaviour*>(&c)) Runtime::Current().RegisterBehaviour(*b);
 }

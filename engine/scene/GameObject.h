@@ -46,20 +46,20 @@ public:
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         init(ref);
-        Attach(std::move(owned), &CloneAs<T>);
+        Attach(std::move(owned), &CloneAs<T>, ComponentTypeOf<T>());
         return ref;
     }
 
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = As<T>(*c)) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = As<T>(*c)) out.push_back(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -99,6 +99,15 @@ private:
     GameObject(std::string_view name, Scene* scene);
     GameObject(const GameObject& other);  // copies flags only; Instantiate copies the rest
 
+    // The component as a T, or null. Nothing derives from a final class, so for one the
+    // class the component was added as answers without a dynamic_cast.
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (std::is_final_v<T>)
+            return c.IsExactly<T>() ? static_cast<T*>(&c) : nullptr;
+        else
+            return dynamic_cast<T*>(&c);
+    }
     template <class T>
     static std::unique_ptr<Component> CloneAs(const Component& c) {
         if constexpr (std::is_copy_constructible_v<T>) {
@@ -107,7 +116,7 @@ private:
             return nullptr;
         }
     }
-    void Attach(std::unique_ptr<Component> component, Component::CloneFn clone);
+    void Attach(std::unique_ptr<Component> component, Component::CloneFn clone, ComponentType type);
     void RefreshActive(bool parentActive);
 
     std::vector<std::unique_ptr<Component>> components_;

@@ -30,6 +30,8 @@ ObjectId ObjectRegistry::Reserve() {
     } else {
         index = std::uint32_t(s.size());
         s.push_back({});
+        table_ = s.data();
+        tableSize_ = s.size();
     }
     s[index].used = true;
     s[index].object = nullptr;
@@ -62,7 +64,9 @@ ObjectId CloneMap::Lookup(ObjectId id) const {
     return id;
 }
 
-Object::Object() : id_(ObjectRegistry::Reserve()) { ObjectRegistry::Bind(id_, this); }
+Object::Object() : id_(ObjectRegistry::Reserve()) {
+    ObjectRegistry::Bind(id_, this);
+}
 
 Object::Object(const Object& other) : name_(other.name_) {
     // Inside Instantiate the copy's id was reserved up front, so that references to it
@@ -72,7 +76,8 @@ Object::Object(const Object& other) : name_(other.name_) {
     ObjectRegistry::Bind(id_, this);
 }
 
-Object::~Object() { ObjectRegistry::Release(id_); }
-
+Object::~Object() {
+    ObjectRegistry::Release(id_);
+}
 
 }  // namespace eng

@@ -24,8 +24,8 @@ public:
     static void Bind(ObjectId id, Object* object);
     static void Release(ObjectId id);
     static Object* Find(ObjectId id) {
-        if (id.index >= slots().size()) return nullptr;
-        const Slot& s = slots()[id.index];
+        if (id.index >= tableSize_) return nullptr;
+        const Slot& s = table_[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }
     static std::size_t LiveCount();
@@ -38,6 +38,10 @@ private:
     };
     static std::vector<Slot>& slots();
     static std::vector<std::uint32_t>& freeList();
+    // Where slots() keeps its table now, so that Find, which every Ref read goes through,
+    // needs no call. Empty until the first object is made.
+    static inline const Slot* table_ = nullptr;
+    static inline std::size_t tableSize_ = 0;
 };
 
 // While an Instantiate copies a hierarchy, references to objects inside the original are

@@ -129,6 +129,7 @@ GameObject& Runtime::Clone(const GameObject& original, Transform* parent) {
                 }
                 cc->gameObject_ = out.get();
                 cc->clone_ = c->clone_;
+                cc->type_ = c->type_;
                 out->components_.push_back(std::move(cc));
             }
             for (auto& child : g.children_)

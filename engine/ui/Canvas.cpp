@@ -24,6 +24,11 @@ void Canvas::SetScaleFactor(float factor) {
     constantScale_ = factor > 1e-4f ? factor : 1e-4f;
 }
 
+void Canvas::SetSmallScreenFloor(float readable, Vector2 room) {
+    readable_ = std::max(readable, 0.0f);
+    room_ = {std::max(room.x, 1.0f), std::max(room.y, 1.0f)};
+}
+
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return rootCanvas().scaleFactor();
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
@@ -31,7 +36,13 @@ float Canvas::scaleFactor() const {
     // twice as wide and half as high scales by 1 at a match of 0.5.
     const float widthRatio = float(Screen::width()) / referenceResolution_.x;
     const float heightRatio = float(Screen::height()) / referenceResolution_.y;
-    if (screenMatch_ == ScreenMatchMode::Expand) return std::min(widthRatio, heightRatio);
+    if (screenMatch_ == ScreenMatchMode::Expand) {
+        const float fit = std::min(widthRatio, heightRatio);
+        if (readable_ <= 0.0f) return fit;
+        const float roomy =
+            std::min(float(Screen::width()) / room_.x, float(Screen::height()) / room_.y);
+        return std::max(fit, std::min(readable_, roomy));
+    }
     return std::exp2(Mathf::LerpUnclamped(std::log2(widthRatio), std::log2(heightRatio), match_));
 }
 
@@ -93,7 +104,7 @@ void CollectGraphics(const GameObject& object, bool canvasRoot, std::vector<Grap
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         Component& c = object.componentAt(i);
         // Most components of interface objects are these two; skip the costlier cast.
-        if (typeid(c) == typeid(RectTransform) || typeid(c) == typeid(Transform)) continue;
+        if (c.IsExactly<RectTransform>() || c.IsExactly<Transform>()) continue;
         if (auto* g = dynamic_cast<Graphic*>(&c); g && g->enabled()) out.push_back(g);
     }
     const Transform& t = object.transform();

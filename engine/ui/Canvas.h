@@ -34,6 +34,10 @@ public:
     void SetMatchWidthOrHeight(float match);
     // The factor used in constant pixel size mode (1 unless set).
     void SetScaleFactor(float factor);
+    // Small screens, in Expand: the scale does not fall below `readable` screen pixels per
+    // unit (text stays legible on a phone) as long as the canvas keeps at least `room` units
+    // each way; past that, it holds `room`. 0 (the default): no floor.
+    void SetSmallScreenFloor(float readable, Vector2 room);
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -66,6 +70,8 @@ private:
     Vector2 referenceResolution_{1280.0f, 720.0f};
     float match_ = 0.5f;
     float constantScale_ = 1.0f;
+    float readable_ = 0.0f;
+    Vector2 room_{};
     int sortingOrder_ = 0;
 
     static inline std::vector<Canvas*> enabled_;

@@ -1,6 +1,5 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include <typeinfo>
 #include "engine/core/Mathf.h"
 
 #include "engine/scene/GameObject.h"
@@ -18,7 +17,7 @@ CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
         bool stop = false;
         for (std::size_t i = 0; i < g.componentCount(); ++i) {
             const Component& c = g.componentAt(i);
-            if (typeid(c) != typeid(CanvasGroup)) continue;
+            if (!c.IsExactly<CanvasGroup>()) continue;
             const auto* group = static_cast<const CanvasGroup*>(&c);
             if (!group->enabled()) continue;
             e.alpha *= group->alpha_;

@@ -15,7 +15,10 @@ void Selectable::SetInteractable(bool v) {
 
 Graphic* Selectable::targetGraphic() const {
     if (Graphic* g = targetGraphic_.get()) return g;
-    return GetComponent<Graphic>();
+    if (Graphic* g = ownGraphic_.graphic.get()) return g;
+    Graphic* g = GetComponent<Graphic>();
+    ownGraphic_.graphic = g;
+    return g;
 }
 
 bool Selectable::IsInteractable() const {

@@ -75,6 +75,16 @@ private:
     void RefreshState();
 
     Ref<Graphic> targetGraphic_;
+    // The Graphic on this object once found: components are only ever added after the
+    // others, so the first one stays the first until it goes (and the reference reads null).
+    // A copy looks for its own.
+    struct FoundGraphic {
+        Ref<Graphic> graphic;
+        FoundGraphic() = default;
+        FoundGraphic(const FoundGraphic&) {}
+        FoundGraphic& operator=(const FoundGraphic&) { return *this; }
+    };
+    mutable FoundGraphic ownGraphic_;
     ColorBlock colors_{};
     State state_ = State::Normal;
     bool interactable_ = true;

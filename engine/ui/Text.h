@@ -26,6 +26,8 @@ enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 // everything else: fontSize is in canvas units). With best fit, the renderer picks the
 // largest size from resizeTextMinSize to resizeTextMaxSize at which the text fits.
 // Not a raycast target unless asked, so labels on buttons let taps through to the button.
+// A new setting that changes how a text looks also goes into PictureFingerprint, or a
+// change of it alone would not be drawn.
 class Text final : public Graphic {
 public:
     Text() {

@@ -12,6 +12,7 @@
 #include "engine/platform/Telemetry.h"
 #include "engine/scene/GameObject.h"
 #include "ride/MainController.h"
+#include "rules/Buzz.h"
 #include "rules/StaticData.h"
 #include "rules/TextFormat.h"
 #include "stations/Station.h"
@@ -209,6 +210,7 @@ void GameEvents::StationPenalty() {
 
 void GameEvents::ChargePenalty(std::string_view kind, int value) {
     eng::Telemetry::Emit("penalty", {{"kind", kind}, {"value", value}});
+    Buzz::Penalty();
     AddGold(-value);
     if (Penalty* p = penalty.get()) p->Show(kind, value);
     if (Achivment* a = StaticData::achivments.Find(kCarefulDriver)) a->SetValue(0);
@@ -281,7 +283,10 @@ void GameEvents::AddGold(int val) {
     if (MoneyIndicator* m = money.get()) m->SetMoney(StaticData::gold);
     eng::Telemetry::Emit("coins",
                          {{"gold", StaticData::gold}, {"delta", StaticData::gold - before}});
-    if (val > 0) Advance(kMoneyMaker, val);
+    if (val > 0) {
+        Advance(kMoneyMaker, val);
+        Buzz::Coins();
+    }
     StaticData::Save();
     // Out of coins: the ride is lost a second later. Penalties charged meanwhile at 0
     // coins do not end it again.

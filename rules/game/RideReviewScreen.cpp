@@ -124,11 +124,14 @@ void RideReviewScreen::Show(const RideReport& r, eng::GameObject* from) {
         stars[i]->SetColor(int(i) < earned ? kStarOn : kStarOff);
     }
 
-    // Rows: as many as there is room for, the last one telling how many more there were.
-    auto fill = [](std::vector<eng::Ref<eng::Text>>& rows, std::size_t count, auto row,
+    // Rows: as many as there is room for (a short screen hides some), the last one shown
+    // telling how many more there were.
+    auto fill = [](std::vector<eng::Ref<eng::Text>>& all, std::size_t count, auto row,
                    const char* none) {
+        std::vector<eng::Text*> rows;
+        for (auto& r : all)
+            if (r && r->gameObject().activeSelf()) rows.push_back(r.get());
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!rows[i]) continue;
             std::string text;
             if (count == 0 && i == 0)
                 text = none;

@@ -16,6 +16,7 @@ const eng::Color kRed(1.0f, 0.25f, 0.2f, 1.0f);
 const eng::Color kClear(0.3f, 0.9f, 0.4f, 1.0f);
 const eng::Color kOnTarget(0.3f, 0.9f, 0.4f, 1.0f);
 const eng::Color kOffTarget(1.0f, 0.7f, 0.2f, 1.0f);
+constexpr float kNameWidth = 260;  // a station name's room over the plot
 
 template <class T>
 void HideFrom(std::vector<eng::Ref<T>>& pool, std::size_t first) {
@@ -93,12 +94,19 @@ void SpeedChart::Show(const RideReport& r) {
             case RideReport::MarkKind::Station: {
                 if (lines < station_lines.size() && station_lines[lines])
                     Place(*station_lines[lines++], X(m.at) - 1, 0, 2, h);
-                // Names are centred on their line; one that would run into the last is left out.
-                const float x = X(m.at) - 130;
+                // Names are centred on their line, except at the ends of the plot, where they
+                // keep inside it (clear of the km/h figures on its left); one that would run
+                // into the last is left out.
+                const float centred = X(m.at) - kNameWidth / 2;
+                const float x = std::clamp(centred, 0.0f, std::max(w - kNameWidth, 0.0f));
                 if (x >= last_name_end && names < station_names.size() && station_names[names]) {
-                    Place(*station_names[names], x, h + 2, 260, 26);
-                    station_names[names++]->SetText(RideReport::View(m.label));
-                    last_name_end = x + 260;
+                    eng::Text& name = *station_names[names++];
+                    Place(name, x, h + 2, kNameWidth, 26);
+                    name.SetAlignment(x > centred   ? eng::TextAnchor::LowerLeft
+                                      : x < centred ? eng::TextAnchor::LowerRight
+                                                    : eng::TextAnchor::LowerCenter);
+                    name.SetText(RideReport::View(m.label));
+                    last_name_end = x + kNameWidth;
                 }
                 break;
             }

@@ -66,6 +66,37 @@ std::vector<std::vector<std::string>> Tutorial::Texts() {
     };
 }
 
+std::string Tutorial::ForLevers(std::string_view text, bool swapped) {
+    std::string out(text);
+    if (!swapped) return out;
+    constexpr std::string_view kLeft = "left lever", kRight = "right lever";
+    for (std::size_t at = 0; at < out.size();) {
+        const bool left = out.compare(at, kLeft.size(), kLeft) == 0;
+        const bool right = !left && out.compare(at, kRight.size(), kRight) == 0;
+        if (!left && !right) {
+            ++at;
+            continue;
+        }
+        const std::string_view to = left ? kRight : kLeft;
+        out.replace(at, left ? kLeft.size() : kRight.size(), to);
+        at += to.size();
+    }
+    return out;
+}
+
+void Tutorial::Awake() {
+    GameSettings::Changed().Add(this, &Tutorial::OnSettingChanged);
+}
+
+void Tutorial::OnDestroy() {
+    GameSettings::Changed().Remove(this, &Tutorial::OnSettingChanged);
+}
+
+// Levers swapped from the pause screen while a text shows: it reads for the new sides.
+void Tutorial::OnSettingChanged(GameSettings::Setting s) {
+    if (s == GameSettings::Setting::SwapLevers && Showing()) _showText();
+}
+
 void Tutorial::Init() {
     parts = Texts();
     ShowText();
@@ -97,7 +128,9 @@ void Tutorial::_showText() {
     if (lvl < 0 || lvl >= int(parts.size()) || part < 0 ||
         part >= int(parts[std::size_t(lvl)].size()))
         return;
-    if (eng::Text* l = label.get()) l->SetText(parts[std::size_t(lvl)][std::size_t(part)]);
+    if (eng::Text* l = label.get())
+        l->SetText(
+            ForLevers(parts[std::size_t(lvl)][std::size_t(part)], GameSettings::SwapLevers()));
 }
 
 void Tutorial::Click() {

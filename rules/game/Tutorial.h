@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 #include "ride/RideTutor.h"
+#include "rules/GameSettings.h"
 
 namespace metro {
 
@@ -21,6 +23,8 @@ public:
     int part = 0;  // the text shown within it
     bool first_time = false;
 
+    void Awake() override;
+    void OnDestroy() override;
     // Called once at ride start, after the ride was held.
     void Init() override;
     void ShowText();
@@ -30,11 +34,15 @@ public:
     // Whether the panel shows a text now.
     bool Showing() const;
 
-    // The texts, as the panel shows them.
+    // The texts, as the panel shows them with the levers where they are by default.
     static std::vector<std::vector<std::string>> Texts();
+    // A text as it reads for the lever layout: with the levers swapped, the lever it names
+    // by its side is on the other side.
+    static std::string ForLevers(std::string_view text, bool swapped);
 
 private:
     void ResumeRide();
+    void OnSettingChanged(GameSettings::Setting s);
 };
 
 }  // namespace metro

@@ -17,20 +17,11 @@
 #include "sim/SimulatedPlayer.h"
 #include "tests/rules/FreshRun.h"
 #include "tests/sim/RideSim.h"
+#include "tests/support/EventLines.h"
 #include "tests/support/TempDir.h"
 #include "track/DefaultDataDir.h"
 
 using namespace metro;
-
-namespace {
-
-void Append(void* text, std::string_view line) {
-    auto& s = *static_cast<std::string*>(text);
-    s.append(line);
-    s += '\n';
-}
-
-}  // namespace
 
 // A ride the player drives in the game, after a while in the menu, is kept in the save
 // folder; the simulator rides it again on the same clock and tells the same events.
@@ -44,7 +35,7 @@ TEST(RideRecording, ARideFromTheMenuReplaysToTheSameEvents) {
         ASSERT_TRUE(content::GameData::Loaded() || content::GameData::Load(DefaultDataDir(), error))
             << error.ToString();
         content::RegisterScenes();
-        eng::JsonLinesSink lines(&Append, &played);
+        eng::JsonLinesSink lines(&metro::testing::AppendEventLine, &played);
         eng::Telemetry::SetSink(&lines);
         RideRecording recording(save.str());
         eng::SceneManager::LoadSceneImmediate("Menu");

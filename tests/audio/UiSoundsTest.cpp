@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "audio/UiSounds.h"
 #include "engine/backends/null/NullAudioBackend.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Runtime.h"
 #include "engine/ui/Button.h"
 #include "rules/GameSettings.h"
 #include "tests/menu/MenuSceneFixture.h"
@@ -41,6 +44,17 @@ bool Press(eng::GameObject* object) {
     if (!b || !b->IsInteractable()) return false;
     b->OnSubmit();
     return true;
+}
+
+// The simulator ends with the ride's result; the player looks at the result screen for a
+// while (2.5 s), and `look` sees each frame of it until it returns true.
+template <class Look>
+bool LookAtTheResult(Look&& look) {
+    for (int f = 0; f < 150; ++f) {
+        eng::Runtime::Current().Step();
+        if (look()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -91,7 +105,7 @@ TEST(UiSoundsRide, RuleEventsHaveTheirSounds) {
         const char* name;
         SimOptions options;
         UiSounds::Cue cue;  // must sound
-        const char* when;  // at the first event of this type
+        const char* when;   // at the first event of this type
     };
     SimOptions skipping;
     skipping.line = 1;
@@ -110,10 +124,14 @@ TEST(UiSoundsRide, RuleEventsHaveTheirSounds) {
     for (const Case& c : cases) {
         bool heard = false, event_seen = false;
         const auto run = GameRide(c.options, {}, [&] {
-            eng::AudioSource* s = Cue(c.cue);
-            if (s && s->isPlaying()) heard = true;
-            const bool result = MainController::Instance && MainController::Instance->ResultShown();
-            if (heard || result) return !heard;  // stop at the first cue or a result
+            const auto listen = [&] {
+                eng::AudioSource* s = Cue(c.cue);
+                if (s && s->isPlaying()) heard = true;
+                return heard;
+            };
+            if (listen()) return false;  // stop at the first cue
+            if (MainController::Instance && MainController::Instance->ResultShown())
+                return !LookAtTheResult(listen);
             return true;
         });
         for (const auto& e : run.events)
@@ -121,4 +139,45 @@ TEST(UiSoundsRide, RuleEventsHaveTheirSounds) {
         EXPECT_TRUE(event_seen) << c.name;
         EXPECT_TRUE(heard) << c.name;
     }
+}
+
+// Every achievement of a mission is heard, the one that comes with the win screen at the
+// last stop included (mission 1's ON TARGET), and the win's fanfare follows its jingle.
+TEST(UiSoundsRide, EveryAchievementIsHeardTheOneWithTheWinIncluded) {
+    SimOptions mission;
+    mission.level = 1;
+    mission.prefs = {{"first time", 0}};
+    std::vector<long long> jingles, fanfares;  // frames at which each began
+    bool jingle = false, fanfare = false;
+    const auto look = [&] {
+        const auto starts = [](UiSounds::Cue cue, bool& was, std::vector<long long>& at) {
+            eng::AudioSource* s = Cue(cue);
+            const bool now = s && s->isPlaying();
+            if (now && !was) at.push_back(eng::Time::frameCount());
+            was = now;
+        };
+        starts(UiSounds::Cue::Achievement, jingle, jingles);
+        starts(UiSounds::Cue::Win, fanfare, fanfares);
+    };
+    const auto run = GameRide(mission, {}, [&] {
+        look();
+        if (!MainController::Instance || !MainController::Instance->ResultShown()) return true;
+        LookAtTheResult([&] {
+            look();
+            return false;
+        });
+        return false;
+    });
+    const auto achievements = run.OfType("achievement");
+    ASSERT_GE(achievements.size(), 2u) << run.text;
+    const auto wins = run.OfType("win");
+    ASSERT_EQ(wins.size(), 1u);
+    ASSERT_EQ(jingles.size(), achievements.size());
+    for (std::size_t i = 0; i < jingles.size(); ++i) {
+        const auto at = (long long)achievements[i]->Find("frame")->AsNumber();
+        EXPECT_GE(jingles[i], at);
+        EXPECT_LE(jingles[i], at + 1) << "the jingle comes with the popup";
+    }
+    ASSERT_EQ(fanfares.size(), 1u);
+    EXPECT_GT(fanfares[0], jingles.back()) << "the fanfare waits for the last jingle";
 }

@@ -287,20 +287,24 @@ TEST_F(CabFixture, ReadoutAndStripMapFollowTheRide) {
     EXPECT_NEAR(Centre(*map.station).y, strip.y + strip.height, 0.5f);
 }
 
-// At the reference size, on a wide phone and on a 4:3 screen, the cab's controls and
-// read-outs stay on screen and clear of each other.
+// At the reference size, on wide phones (832x390 gives the shortest canvas the interface
+// keeps, 600 units high, for its text to stay readable) and on a 4:3 screen, the cab's
+// controls and read-outs stay on screen and clear of each other.
 TEST_F(CabFixture, CabLayoutNeverOverlapsAtAnyScreenShape) {
     const char* widgets[] = {
         "SpeedLever",   "BrakeLever",  "SpeedCaption", "BrakeCaption",    "Direction",  "Doors",
         "Speedometer",  "Tachometer",  "Lights",       "Camera",          "Horn",       "LineMap",
         "Pause",        "Coins",       "Timer",        "SignalIndicator", "SpeedLimit", "Tutorial",
-        "StopDistance", "StopVerdict", "StopStrip",    "CabHint"};
-    // The stop aid stands down while the tutorial holds the ride, so they may share a place.
-    const std::pair<std::string, std::string> never_together[] = {
-        {"StopDistance", "Tutorial"}, {"StopVerdict", "Tutorial"}, {"StopStrip", "Tutorial"}};
+        "StopDistance", "StopVerdict", "StopStrip",    "CabHint",         "Penalty"};
+    // The stop aid stands down while the tutorial holds the ride, and a held ride earns no
+    // penalty, so they may share a place.
+    const std::pair<std::string, std::string> never_together[] = {{"StopDistance", "Tutorial"},
+                                                                  {"StopVerdict", "Tutorial"},
+                                                                  {"StopStrip", "Tutorial"},
+                                                                  {"Penalty", "Tutorial"}};
     const struct {
         int w, h;
-    } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {3200, 1440}, {844, 390}};
+    } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {3200, 1440}, {844, 390}, {832, 390}};
     for (const auto& s : screens) {
         Load(s.w, s.h);
         std::vector<eng::Rect> rects;

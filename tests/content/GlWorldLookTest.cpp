@@ -1,6 +1,7 @@
 // The world's fittings drawn by the OpenGL renderer into an offscreen picture and read back:
-// the stop board lit by a headlight from in front and from behind, and the tunnel round a
-// signal at red. Needs a display (scripts/screenshots.sh runs it under Xvfb); skips without.
+// the stop board lit by a headlight from in front and from behind, the tunnel round a signal
+// at red, the passengers against the tiles and the view from the driver's seat. Needs a
+// display (scripts/screenshots.sh runs it under Xvfb); skips without.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "content/track/StopBoard.h"
 #include "content/track/TrackMesh.h"
 #include "content/train/PartMesh.h"
+#include "content/train/PlayerTrain.h"
+#include "content/train/TrainGeometry.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlRenderer.h"
@@ -26,6 +29,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Transform.h"
 #include "rules/Semaphore.h"
 
 namespace {
@@ -204,6 +208,51 @@ TEST_F(GlWorldLookTest, EveryPassengerShowsAHeadAgainstTheWhiteTiles) {
             for (int x = 0; x < kW; ++x) head += differs(x, y) ? 1 : 0;
         EXPECT_GT(head, 150) << "a head that stands out from the wall";
     }
+}
+
+TEST_F(GlWorldLookTest, FromTheDriversSeatOnlyTheLineAheadShows) {
+    // The cab camera eases toward the track ahead, so in and after a bend it looks up to the
+    // turning rate (20 degrees at top speed) off the cab's axis. Whichever way it looks, the
+    // picture is the world ahead (here a pale wall across the track), never the cab car's own
+    // walls seen from inside.
+    RenderSettings::SetAmbientLight(Color(0.8f, 0.8f, 0.8f));
+    GameObject& train = metro::content::BuildPlayerTrain(nullptr);
+    Transform& head = *train.transform().Find("Head");
+    metro::content::TrackMesh ahead;
+    ahead.Quad({-200, -50, 30}, {-200, 50, 30}, {200, 50, 30}, {200, -50, 30}, Color::white(),
+               {0, 0, -1});
+    auto glow = std::make_shared<Material>("ahead", Color::black());
+    glow->SetEmissionColor(Color(0.3f, 0.6f, 0.9f));
+    metro::content::PartMesh::Attach(GameObject::Create("ahead"), ahead.Build("ahead"), glow);
+    using G = metro::content::TrainGeometry;
+    GameObject& eye = GameObject::Create("camera");
+    Camera& cam = eye.AddComponent<Camera>([](Camera& c) {
+        c.SetClearColor(Color::black());
+        c.SetFieldOfView(60);  // the ride camera's
+        c.SetNearClipPlane(0.1f);
+        c.SetCullingMask(metro::content::kSeatCullingMask);
+    });
+    for (float yaw : {0.0f, 10.0f, -10.0f, 20.0f, -20.0f}) {
+        SCOPED_TRACE(yaw);
+        eye.transform().SetPosition(head.TransformPoint({0, G::cab_eye_height, G::cab_eye_z}));
+        eye.transform().SetRotation(head.rotation() * Quaternion::Euler(0, yaw, 0));
+        Draw();
+        int other = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Rgb p = At(x, y);
+                other += std::abs(p.r - 77) + std::abs(p.g - 153) + std::abs(p.b - 230) > 30;
+            }
+        EXPECT_EQ(other, 0) << "pixels that are not the wall ahead";
+    }
+    // From outside, the same camera with everything in its mask sees the cab's face.
+    cam.SetCullingMask(LayerMask::Everything);
+    eye.transform().SetPosition(head.TransformPoint({0, 2.5f, 12}));
+    eye.transform().LookAt(head.TransformPoint({0, 2.5f, 0}));
+    Draw();
+    const Rgb face = At(kW / 2, kH / 2);
+    EXPECT_GT(std::abs(face.r - 77) + std::abs(face.g - 153) + std::abs(face.b - 230), 30)
+        << "the head car is there";
 }
 
 }  // namespace

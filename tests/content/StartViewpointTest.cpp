@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/stations/StartViewpoint.h"
+#include "content/train/PlayerTrain.h"
 #include "engine/gfx/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "ride/MainController.h"
@@ -64,6 +65,9 @@ TEST(StartViewpoint, NumberedViewsAreTheRidesViewpoints) {
             EXPECT_EQ(mc.cam_pos_id, c.view);
             EXPECT_EQ(ParentName(mc), c.parent);
             EXPECT_EQ(mc.cabine->gameObject().activeSelf(), c.cab_shown);
+            // The seat draws the cab as its overlay, not the head car from inside.
+            EXPECT_EQ(mc.cam->cullingMask(),
+                      c.cab_shown ? metro::content::kSeatCullingMask : eng::LayerMask::Everything);
         });
     }
 }

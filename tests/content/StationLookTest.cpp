@@ -74,18 +74,26 @@ TEST(StationLook, TiledFacesMapOntoThePlaneTheyFace) {
         m.Quad(c.a, c.b, c.c, c.d, eng::Color::white(), c.facing);
         auto mesh = m.Build("face");
         ASSERT_EQ(mesh->uv().size(), mesh->vertexCount());
-        ASSERT_EQ(mesh->vertexCount(), 6u);
+        ASSERT_EQ(mesh->vertexCount(), 4u) << "the two triangles share their corners";
+        ASSERT_EQ(mesh->triangleCount(), 2u);
         for (std::size_t i = 0; i < mesh->vertexCount(); ++i) {
             Vector2 want = c.expected(mesh->vertices()[i]) / tile;
             EXPECT_NEAR(mesh->uv()[i].x, want.x, 1e-4f);
             EXPECT_NEAR(mesh->uv()[i].y, want.y, 1e-4f);
         }
     }
-    // Without tiling, every triangle spans the picture once, as before.
+    // A mesh never tiled is for an untextured material and carries no texture coordinates;
+    // in a tiled one, faces laid before the tiling span the picture once.
     TrackMesh plain;
     plain.Quad({0, 0, 0}, {0, 0, 50}, {0, 3, 50}, {0, 3, 0}, eng::Color::white(), {1, 0, 0});
-    const auto untiled = plain.Build("plain");
-    for (Vector2 uv : untiled->uv()) EXPECT_LE(std::max(uv.x, uv.y), 1.0f);
+    EXPECT_TRUE(plain.Build("plain")->uv().empty());
+    plain.SetTiling(tile);
+    plain.Quad({0, 0, 0}, {0, 3, 0}, {3, 3, 0}, {3, 0, 0}, eng::Color::white(), {0, 0, -1});
+    const auto mixed = plain.Build("mixed");
+    ASSERT_EQ(mixed->uv().size(), 8u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_LE(std::max(mixed->uv()[i].x, mixed->uv()[i].y), 1.0f);
+    EXPECT_NEAR(mixed->uv()[6].x, 3.0f / tile, 1e-4f) << "the tiled face repeats";
 }
 
 TEST(StationLook, TileTextureHasBrightTilesInGreyGroutInTheirRows) {
@@ -202,17 +210,21 @@ TEST(StationLook, StationCamerasLookAlongTheStoppedTrainFromThePlatform) {
             EXPECT_GT(std::fabs(at.x - sign.x), 2.0f);
             EXPECT_GT(at.y, 2.5f);
             EXPECT_LT(at.y, 4.5f);
-            // The head (at the sign) and the third car's doors 45 m behind it are in view,
-            // well inside a 60-degree picture.
+            // It stands beside the head car, looking back along the train: the first car's
+            // front door 23 m behind the sign and the third car's doors 45 m behind it are in
+            // view, inside a 60-degree picture (StationSpotsTest frames every door).
             const Vector3 back = direct ? Vector3(0, 0, -1) : Vector3(0, 0, 1);
+            const float behind = Vector3::Dot(at - sign, back);
+            EXPECT_GT(behind, 5.0f);
+            EXPECT_LT(behind, 20.0f);
             for (Vector3 target :
-                 {sign + Vector3(0, 1.5f, 0), sign + back * 45 + Vector3(0, 1.5f, 0)}) {
+                 {sign + back * 23 + Vector3(0, 1.5f, 0), sign + back * 45 + Vector3(0, 1.5f, 0)}) {
                 const Vector3 to = (target - at).normalized();
                 const float angle =
                     std::acos(std::clamp(Vector3::Dot(to, cam.localRotation() * Vector3(0, 0, 1)),
                                          -1.0f, 1.0f)) *
                     57.2958f;
-                EXPECT_LT(angle, 25.0f);
+                EXPECT_LT(angle, 40.0f);
             }
         }
     }

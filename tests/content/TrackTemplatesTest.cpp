@@ -75,6 +75,10 @@ TEST_F(TrackTemplatesTest, TemplatesComeInTheGeneratorsOrderEachWithItsOwnRails)
     ASSERT_EQ(templates.stations.size(), 2u);
     EXPECT_EQ(templates.Counts().tunnels, 5);
     EXPECT_EQ(templates.Counts().stations, 2);
+    // What the game's data check knows without building anything agrees with what is built.
+    EXPECT_EQ(names, TrackTemplates::Names());
+    EXPECT_EQ(TrackTemplates::KindCounts().tunnels, templates.Counts().tunnels);
+    EXPECT_EQ(TrackTemplates::KindCounts().stations, templates.Counts().stations);
     EXPECT_FALSE(templates.holder->activeSelf());
     std::set<const RailData*> rails;
     int oncoming = 0;
@@ -107,6 +111,38 @@ TEST_F(TrackTemplatesTest, TemplatesComeInTheGeneratorsOrderEachWithItsOwnRails)
     }
     // The end piece has its buffer stop.
     EXPECT_NE(templates.finish->source->transform().Find("Fittings"), nullptr);
+}
+
+// The pieces' meshes are built for the templates that need them, shared between templates
+// built while others live (every ride's copies are), and freed with the last of them, so that
+// the menu after a ride holds none.
+TEST_F(TrackTemplatesTest, PieceMeshesLiveAsLongAsSomeTemplateHoldsThem) {
+    auto meshesOf = [](const TrackTemplates& t) {
+        std::vector<std::shared_ptr<eng::Mesh>> out;
+        for (const auto& p : t.pieces) {
+            eng::GameObject& source = *p.node->source;
+            out.push_back(source.GetComponent<eng::MeshFilter>()->sharedMesh());
+            out.push_back(source.GetComponent<eng::MeshCollider>()->sharedMesh());
+        }
+        return out;
+    };
+    std::vector<std::shared_ptr<eng::Mesh>> first = meshesOf(templates);
+    ASSERT_EQ(first.size(), 16u);
+    TrackTemplates second = TrackTemplates::Build();
+    EXPECT_EQ(meshesOf(second), first);
+
+    std::vector<std::weak_ptr<eng::Mesh>> watched(first.begin(), first.end());
+    const std::size_t vertices = first[0]->vertexCount();
+    first.clear();
+    eng::DestroyImmediate(*second.holder);
+    for (const auto& w : watched) EXPECT_FALSE(w.expired()) << "still held by the first set";
+    eng::DestroyImmediate(*templates.holder);
+    for (const auto& w : watched) EXPECT_TRUE(w.expired()) << "freed with the last template";
+
+    TrackTemplates again = TrackTemplates::Build();
+    const std::shared_ptr<eng::Mesh> rebuilt = meshesOf(again)[0];
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->vertexCount(), vertices);
 }
 
 TEST_F(TrackTemplatesTest, StationsCarryTheirStopsCamerasSpotsAndNames) {

@@ -79,6 +79,15 @@ TEST(TrainContent, PlayerTrainIsAHeadWithFourCoupledCarsAndTheirDoors) {
     EXPECT_EQ(head->direct_doors.size(), 1u);
     EXPECT_EQ(head->reward_doors.size(), 1u);
     EXPECT_EQ(head->GetAllDoors(true).size(), std::size_t(4 * G::doors_per_side));
+    // Everything the head car draws is on its own layer, which the driver's seat leaves
+    // out; the cars behind it are drawn from every viewpoint.
+    for (const MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) {
+        const bool in_head = r->transform().IsChildOf(head->transform());
+        SCOPED_TRACE(r->gameObject().name());
+        EXPECT_EQ(r->gameObject().layer() == metro::content::kHeadCarLayer, in_head);
+        EXPECT_EQ(LayerMask::Contains(metro::content::kSeatCullingMask, r->gameObject().layer()),
+                  !in_head);
+    }
 }
 
 TEST(TrainContent, PlacedTrainHasItsDoorsAtFloorLevelOnEachSide) {

@@ -269,9 +269,14 @@ TEST_P(GlRendererTest, TheInterfaceDrawsOverTheSceneWithGroupAlphaRotationAndTex
     EXPECT_NEAR(At(150, 180 - 150).g, 128, 3) << "alpha halved by the group";
     EXPECT_GT(At(250, 180 - 90 - 40).sum(), 700) << "the turned bar reaches up";
     EXPECT_LT(At(250 + 40, 180 - 90).sum(), 10) << "and no longer sideways";
-    int textPixels = 0;
+    int textPixels = 0, tinted = 0;
     for (int y = 180 - 75; y < 180 - 25; ++y)
-        for (int x = 85; x < 235; ++x) textPixels += At(x, y).sum() > 300;
+        for (int x = 85; x < 235; ++x) {
+            const Rgb p = At(x, y);
+            textPixels += p.sum() > 300;
+            tinted += p.r != p.g || p.g != p.b;  // white text over black stays grey
+        }
+    EXPECT_EQ(tinted, 0) << "the atlas' coverage is drawn as white";
     EXPECT_GT(textPixels, 100) << "glyphs drawn inside the label";
     EXPECT_LT(textPixels, 150 * 50 / 2) << "but not a filled box";
 }
@@ -339,6 +344,64 @@ TEST_P(GlRendererTest, TheCachesCountTheBytesTheyHold) {
     }
     meshes.Purge();
     EXPECT_EQ(meshes.bytes(), 0u);
+}
+
+// With the renderer dropping uploaded copies, scenery marked not readable keeps only what
+// its GPU copy needs (counts, bounds) and draws on as before; readable meshes and pictures
+// are left whole, and nothing is dropped while the renderer keeps copies (the default).
+TEST_P(GlRendererTest, UnreadableMeshesAndPicturesLoseTheirCopiesOnceUploadedAndStillDraw) {
+    RenderSettings::SetAmbientLight(Color::white());
+    MakeCamera();
+    auto scenery = std::make_shared<Mesh>(MeshBuilder::Quad({2, 2}));
+    scenery->SetReadable(false);
+    auto picture = Picture();
+    picture->SetReadable(false);
+    auto readable = std::make_shared<Mesh>(MeshBuilder::Quad({2, 2}));
+    const std::size_t vertices = scenery->vertexCount(), triangles = scenery->triangleCount();
+    GameObject& left = Square(-1.5f, 0, 5);
+    left.GetComponent<MeshFilter>()->SetSharedMesh(scenery);
+    left.GetComponent<MeshRenderer>()->sharedMaterial()->SetMainTexture(picture);
+    Square(1.5f, 0, 5).GetComponent<MeshFilter>()->SetSharedMesh(readable);
+
+    Draw();
+    EXPECT_FALSE(scenery->arraysReleased()) << "kept while the renderer keeps copies";
+    EXPECT_FALSE(picture->pixelsReleased());
+
+    renderer_->SetReleaseUploadedCopies(true);
+    scenery->SetVertices(std::vector<Vector3>(scenery->vertices()));  // due for upload again
+    Draw();
+    const Rgb leftBefore = At(Column(-1.5f), kH / 2), rightBefore = At(Column(1.5f), kH / 2);
+    EXPECT_GT(leftBefore.sum(), 300) << "the textured square is drawn";
+    EXPECT_TRUE(scenery->arraysReleased());
+    EXPECT_TRUE(scenery->vertices().empty());
+    EXPECT_TRUE(scenery->triangles().empty());
+    EXPECT_EQ(scenery->vertexCount(), vertices);
+    EXPECT_EQ(scenery->triangleCount(), triangles);
+    EXPECT_GT(scenery->bounds().extents.magnitude(), 1.0f);
+    EXPECT_FALSE(readable->arraysReleased());
+    EXPECT_EQ(readable->vertexCount(), vertices);
+    // The picture is re-uploaded only when it changes, so it is dropped on its next change.
+    std::vector<std::uint8_t> grey(4 * 4 * 4, 200);
+    picture->SetPixels(4, 4, grey);
+    Draw();
+    EXPECT_TRUE(picture->pixelsReleased());
+    EXPECT_TRUE(picture->pixels().empty());
+    EXPECT_EQ(picture->width(), 4);
+
+    Draw();
+    const Rgb leftAfter = At(Column(-1.5f), kH / 2), rightAfter = At(Column(1.5f), kH / 2);
+    EXPECT_EQ(leftAfter.sum(), leftBefore.sum()) << "drawn from the GPU copies alone";
+    EXPECT_EQ(rightAfter.sum(), rightBefore.sum());
+    // Another cache cannot upload what is gone: it draws nothing rather than garbage.
+    gl::GlMeshCache other;
+    EXPECT_EQ(other.Get(scenery), nullptr);
+    gl::GlTextureCache otherTextures;
+    EXPECT_EQ(otherTextures.Get(picture), otherTextures.white());
+    // Given its arrays again, the mesh is whole again.
+    ASSERT_TRUE(scenery->Assign(readable->vertices(), readable->normals(), readable->uv(),
+                                readable->colors(), readable->triangles()));
+    EXPECT_FALSE(scenery->arraysReleased());
+    EXPECT_EQ(scenery->vertices().size(), vertices);
 }
 
 // A picture drawn smaller than it is: mildly shrunk it is sampled from the full-size picture

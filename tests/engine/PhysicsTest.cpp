@@ -84,6 +84,31 @@ TEST(Mesh, SettersKeepArraysConsistentAndRejectBadData) {
     EXPECT_GT(m.version(), version);
 }
 
+// Only a mesh marked not readable gives its arrays up; it keeps its counts, bounds and
+// version (what drawing its GPU copy needs) until its arrays are set again.
+TEST(Mesh, OnlyUnreadableMeshesReleaseTheirArraysAndSettingThemRestoresTheMesh) {
+    for (bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "not readable");
+        Mesh m("m");
+        ASSERT_TRUE(m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 2}}));
+        ASSERT_TRUE(m.SetTriangles({0, 1, 2, 2, 1, 3}));
+        m.SetReadable(readable);
+        const auto version = m.version();
+        m.ReleaseArrays();
+        EXPECT_EQ(m.arraysReleased(), !readable);
+        EXPECT_EQ(m.vertices().empty(), !readable);
+        EXPECT_EQ(m.vertexCount(), 4u);
+        EXPECT_EQ(m.triangleCount(), 2u);
+        ExpectNear(m.bounds().max(), {1, 1, 2});
+        EXPECT_EQ(m.version(), version) << "nothing to upload again";
+        ASSERT_TRUE(m.Assign({{0, 0, 0}, {0, 3, 0}, {3, 0, 0}}, {}, {}, {}, {0, 1, 2}));
+        EXPECT_FALSE(m.arraysReleased());
+        EXPECT_EQ(m.vertexCount(), 3u);
+        EXPECT_EQ(m.triangleCount(), 1u);
+        EXPECT_GT(m.version(), version);
+    }
+}
+
 TEST(Mesh, RecalculateNormalsSmoothsSharedVerticesByArea) {
     // Two triangles sharing the edge 0-1: one in the XY plane, one in the YZ plane, the
     // second four times larger. Clockwise from the front: normals -Z and -X.

@@ -71,11 +71,19 @@ public:
     Event<int> changed;
 };
 
+// For the component look-ups: a class that others derive from, one derived from it and a
+// sealed one beside them.
+class Part : public Behaviour {};
+class Wheel final : public Part {};
+class Lamp final : public Behaviour {};
+
 struct SceneFixture : ::testing::Test {
     Runtime runtime;
     void SetUp() override { journal.clear(); }
     Recorder& Make(const std::string& name, Transform* parent = nullptr) {
-        return GameObject::Create(name, parent).AddComponent<Recorder>([&](Recorder& r) { r.tag = name; });
+        return GameObject::Create(name, parent).AddComponent<Recorder>([&](Recorder& r) {
+            r.tag = name;
+        });
     }
 };
 
@@ -96,19 +104,22 @@ using Scenes = SceneFixture;
 TEST_F(Lifecycle, StartRunsOnceBeforeFirstUpdateInCreationOrder) {
     Make("a");
     Make("b");
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
     journal.clear();
     runtime.Step();
     runtime.Step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:Start", "b:Start", "a:Update", "b:Update", "a:Update",
-                                                 "b:Update"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:Start", "b:Start", "a:Update", "b:Update",
+                                                 "a:Update", "b:Update"}));
 }
 
 class Spawner : public Behaviour {
 public:
     Recorder* spawned = nullptr;
     void Update() override {
-        if (!spawned) spawned = &GameObject::Create("late").AddComponent<Recorder>([](Recorder& r) { r.tag = "late"; });
+        if (!spawned)
+            spawned = &GameObject::Create("late").AddComponent<Recorder>(
+                [](Recorder& r) { r.tag = "late"; });
     }
 };
 
@@ -288,6 +299,34 @@ TEST_F(Objects, InstantiateRemapsInsideReferencesAndSharesAssets) {
     ch->changed.Invoke(1);
     EXPECT_EQ(heard, 0) << "subscriptions are not copied";
     EXPECT_EQ(copy.name(), "root");
+}
+
+TEST_F(Objects, ComponentsAreFoundByTheirClassAndTheClassesItDerivesFrom) {
+    GameObject& cart = GameObject::Create("cart");
+    Wheel& wheel = cart.AddComponent<Wheel>();
+    Part& part = cart.AddComponent<Part>();
+    GameObject& copy = Instantiate(cart);
+    for (GameObject* g : {&cart, &copy}) {
+        SCOPED_TRACE(g == &cart ? "original" : "copy");
+        Component& first = g->componentAt(1);
+        Component& second = g->componentAt(2);
+        EXPECT_EQ(g->GetComponent<Wheel>(), &first);
+        EXPECT_EQ(g->GetComponent<Part>(), &first) << "a Wheel is a Part, and it comes first";
+        EXPECT_EQ(g->GetComponent<Lamp>(), nullptr);
+        EXPECT_EQ(g->GetComponent<Transform>(), &g->transform());
+        std::vector<Part*> parts;
+        g->GetComponents<Part>(parts);
+        EXPECT_EQ(parts,
+                  (std::vector<Part*>{static_cast<Part*>(&first), static_cast<Part*>(&second)}));
+        EXPECT_TRUE(first.IsExactly<Wheel>());
+        EXPECT_FALSE(first.IsExactly<Part>()) << "exactly its own class, not a base";
+        EXPECT_TRUE(second.IsExactly<Part>());
+    }
+    EXPECT_NE(copy.GetComponent<Wheel>(), &wheel);
+    EXPECT_NE(copy.GetComponent<Part>(), &part);
+    DestroyImmediate(wheel);
+    EXPECT_EQ(cart.GetComponent<Wheel>(), nullptr);
+    EXPECT_EQ(cart.GetComponent<Part>(), &part);
 }
 
 TEST_F(Objects, EventAddRemoveDuplicateAndNoSubscriber) {

@@ -165,3 +165,22 @@ TEST(Texture2D, WithoutDecoderLoadFailsAndRawPixelsWork) {
     EXPECT_EQ(texture.width(), 3);
     EXPECT_EQ(texture.pixels()[11], 12);
 }
+
+// Only a picture marked not readable gives its pixels up, keeping its size and revision
+// until it is set again.
+TEST(Texture2D, OnlyUnreadablePicturesReleaseTheirPixels) {
+    for (bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "not readable");
+        Texture2D texture(2, 2);
+        texture.SetReadable(readable);
+        const auto revision = texture.revision();
+        texture.ReleasePixels();
+        EXPECT_EQ(texture.pixelsReleased(), !readable);
+        EXPECT_EQ(texture.pixels().size(), readable ? 16u : 0u);
+        EXPECT_EQ(texture.width(), 2);
+        EXPECT_EQ(texture.revision(), revision);
+        EXPECT_TRUE(texture.SetPixels(1, 1, std::vector<std::uint8_t>{1, 2, 3, 4}));
+        EXPECT_FALSE(texture.pixelsReleased());
+        EXPECT_EQ(texture.pixels().size(), 4u);
+    }
+}

@@ -293,6 +293,21 @@ TEST_F(UiEvents, StatesTintTheTargetGraphic) {
     EXPECT_EQ(image.stateTint(), Color::white());
 }
 
+TEST_F(UiEvents, TheTintGoesToTheGraphicTheObjectHasNow) {
+    GameObject& lights = Box("Lights", root, {640, 360}, {100, 50}).gameObject();
+    Button& b = lights.AddComponent<Button>();
+    EXPECT_EQ(b.targetGraphic(), nullptr);
+    Image& first = lights.AddComponent<Image>();
+    EXPECT_EQ(b.targetGraphic(), &first) << "a graphic added later is found";
+    DestroyImmediate(first);
+    EXPECT_EQ(b.targetGraphic(), nullptr);
+    Text& second = lights.AddComponent<Text>();
+    lights.AddComponent<CanvasGroup>().SetInteractable(false);
+    runtime.Step();
+    EXPECT_EQ(b.targetGraphic(), &second);
+    EXPECT_EQ(second.stateTint(), b.colors().disabledColor);
+}
+
 TEST_F(UiEvents, PointerOverInterfaceAndWidgetsThatGoAway) {
     Button& b = MakeButton("Camera", root, {640, 360});
     MoveTo(kMouse, {640, 360});

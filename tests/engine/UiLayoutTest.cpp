@@ -69,6 +69,32 @@ TEST_F(UiLayout, AnExpandingCanvasNeverGetsSmallerThanItsReference) {
     }
 }
 
+// With a small-screen floor, a short screen keeps the floor's pixels per unit as long as the
+// canvas keeps its room; larger screens scale as before.
+TEST_F(UiLayout, ASmallScreenFloorKeepsTheScaleUpWhileThereIsRoom) {
+    canvas.SetScreenMatchMode(Canvas::ScreenMatchMode::Expand);
+    canvas.SetSmallScreenFloor(0.68f, {1280, 600});
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {
+        {1280, 720, 1.0f},      {2340, 1080, 1.5f},
+        {1024, 768, 0.8f},      {844, 390, 0.65f},  // the room's height holds it under the floor
+        {900, 450, 0.68f},                          // the floor itself
+        {832, 390, 0.65f},                          // 1280 x 600 units: the room exactly
+        {640, 360, 0.5f},  // too narrow for the room's width: as without a floor
+        {390, 844, 0.3046875f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        ScreenSize size(c.w, c.h);
+        EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f);
+        EXPECT_GE(canvas.size().x, 1280 - 0.01f);
+        EXPECT_GE(canvas.size().y, 600 - 0.01f);
+    }
+}
+
 TEST_F(UiLayout, NestedRectsFollowAnchorsPivotsAndTheScreen) {
     // A panel stretched over the canvas with margins left 10, bottom 20, right 30, top 40.
     RectTransform& panel = RectTransform::Create("Panel", &root);

@@ -44,7 +44,9 @@ bool Overlap(eng::Rect a, eng::Rect b) {
 }  // namespace
 
 TEST_F(MenuLayout, EveryPanelFitsTheScreenAtEverySize) {
-    const struct { int w, h; } sizes[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {2560, 1080}};
+    const struct {
+        int w, h;
+    } sizes[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {2560, 1080}, {844, 390}, {832, 390}};
     const char* panels[] = {"Start",    "Mode",         "Level",  "Line",
                             "Upgrades", "Achievements", "Loading"};
     for (const auto& size : sizes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/scenes/SettingsUi.h"
 #include "engine/ui/Text.h"
 #include "menu/StarRow.h"
 #include "rules/GameSettings.h"
@@ -54,6 +55,22 @@ TEST_F(MenuSceneFixture, SettingsFromTheTitlePanelTakeEffectAtOnce) {
     ASSERT_TRUE(Tap(FindUnder("SettingsScreen", "Back")));
     EXPECT_FALSE(Shown("SettingsScreen"));
     EXPECT_EQ(ShownPanels(), (std::vector<std::string>{"Start"}));
+}
+
+// VIBRATION is a row only where the platform reports a motor (the web page on a phone).
+TEST_F(MenuSceneFixture, TheVibrationRowShowsWhereThePlatformHasVibration) {
+    Open({{"gold", 300}});
+    EXPECT_EQ(FindUnder("SettingsScreen", "Vibration"), nullptr);
+    content::VibrationAvailable = [] { return true; };
+    Open({{"gold", 300}, {"vibration", 0}});
+    content::VibrationAvailable = nullptr;
+    eng::GameObject* row = FindUnder("SettingsScreen", "Vibration");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Said(row, "Caption"), "OFF");
+    ASSERT_TRUE(Tap(FindUnder("Start", "Settings")));
+    ASSERT_TRUE(Tap(FindAny(row->transform(), "Toggle")));
+    EXPECT_TRUE(GameSettings::Vibration());
+    EXPECT_EQ(store->saved().at("vibration"), 1);
 }
 
 // Erasing waits for a yes; keeping changes nothing, erasing starts over and the menu is

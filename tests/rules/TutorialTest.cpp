@@ -88,6 +88,34 @@ TEST_F(TutorialFixture, TheIntroductionIsSavedAsDoneAtItsLastTap) {
     EXPECT_EQ(label->text(), Tutorial::Texts()[1][0]);
 }
 
+// A left-handed player with the levers swapped is sent to the lever on the right; the other
+// texts name the levers by what they do and stay as they are.
+TEST_F(TutorialFixture, TheIntroductionNamesTheSideTheSpeedLeverIsOn) {
+    const auto texts = Tutorial::Texts();
+    Start(0, {{"swap levers", 1}});
+    const std::vector<std::string> shown = TapThrough();
+    ASSERT_EQ(shown.size(), texts[0].size());
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i) EXPECT_EQ(shown[i], texts[0][i]) << i;
+    EXPECT_EQ(shown.back(), "Now, turn up the right lever and start moving. Good luck!");
+
+    // Swapped back from the pause screen while that text shows: it reads as written again.
+    Start(0, {});
+    for (std::size_t i = 0; i + 1 < texts[0].size(); ++i) tutor->Click();
+    EXPECT_EQ(label->text(), texts[0].back());
+    GameSettings::Set(GameSettings::Setting::SwapLevers, 1);
+    EXPECT_EQ(label->text(), "Now, turn up the right lever and start moving. Good luck!");
+    GameSettings::Set(GameSettings::Setting::SwapLevers, 0);
+    EXPECT_EQ(label->text(), texts[0].back());
+}
+
+TEST(TutorialTexts, ForLeversSwapsTheSidesBothWays) {
+    EXPECT_EQ(Tutorial::ForLevers("the left lever, then the right lever", true),
+              "the right lever, then the left lever");
+    EXPECT_EQ(Tutorial::ForLevers("the left lever, then the right lever", false),
+              "the left lever, then the right lever");
+    EXPECT_EQ(Tutorial::ForLevers("the left side", true), "the left side");
+}
+
 TEST(TutorialTexts, KeepTheirApostrophesSpacesAndLineBreak) {
     const auto t = Tutorial::Texts();
     std::vector<std::size_t> lengths;

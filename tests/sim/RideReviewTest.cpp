@@ -131,8 +131,9 @@ TEST(RideReview, TheWinScreenOpensTheReviewAndGetsItBack) {
                 eng::RectTransform::Of(review->transform().Find(name)->gameObject()).screenRect();
             return eng::Rect{r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow};
         };
-        const eng::Rect header[] = {rect("Back", 6), rect("Title", 0), rect("Heading", 0),
-                                    rect("Stars", 0)};
+        const eng::Rect header[] = {rect("Back", 6),     rect("Title", 0),   rect("Heading", 0),
+                                    rect("Stars", 0),    rect("Watch", 6),   rect("Time", 0),
+                                    rect("TopSpeed", 0), rect("Accuracy", 0)};
         for (std::size_t i = 0; i < std::size(header); ++i)
             for (std::size_t j = i + 1; j < std::size(header); ++j) {
                 const eng::Rect &a = header[i], &b = header[j];

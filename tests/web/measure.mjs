@@ -2,11 +2,13 @@
 //   - wasm + js + data brotli-compressed (budget 600 KB);
 //   - the first frame in headless chromium, cold (a fresh profile, nothing cached), from the
 //     navigation's start on 127.0.0.1 (budget 1.5 s; the best of three fresh starts);
-//   - frames per second of the menu and a ride in SwiftShader at 1280x720 and 844x390 @2.
+//   - frames per second of the menu and a ride in SwiftShader at 1280x720 and 844x390 @2;
+//   - the game's heap at the menu and in a ride (heap.mjs; budgets 150 MB and 200 MB).
 // Exits 1 when a budget is broken.
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, startServer, openGame, frames, pageDir } from './browser.mjs';
+import { measureHeap } from './heap.mjs';
 
 const KB = 1000;
 const sizeBudget = 600 * KB, firstFrameBudget = 1500;
@@ -32,6 +34,7 @@ for (let i = 0; i < 3; ++i) {
 }
 const first = Math.min(...firsts);
 console.log(`first frame, cold: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms (best ${first.toFixed(0)}; budget ${firstFrameBudget} ms)`);
+const heapOk = await measureHeap(server);
 
 if (!process.argv.includes('--no-fps')) {
   for (const [w, h, ratio] of [[1280, 720, 1], [844, 390, 2]]) {
@@ -54,6 +57,6 @@ if (!process.argv.includes('--no-fps')) {
   }
 }
 await server.close();
-const ok = total <= sizeBudget && first <= firstFrameBudget;
+const ok = total <= sizeBudget && first <= firstFrameBudget && heapOk;
 if (!ok) console.log('a budget is broken');
 process.exit(ok ? 0 : 1);

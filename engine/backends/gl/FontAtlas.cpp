@@ -31,7 +31,7 @@ const FontAtlas::Glyph kBlank{};
 }  // namespace
 
 FontAtlas::FontAtlas(int size) : size_(std::max(size, 64)) {
-    pixels_.assign(std::size_t(size_) * std::size_t(size_) * 4, 0);
+    pixels_.assign(std::size_t(size_) * std::size_t(size_), 0);
     Reset();
 }
 
@@ -73,8 +73,7 @@ void FontAtlas::Reset() {
     std::fill(pixels_.begin(), pixels_.end(), 0);
     for (int y = 0; y < kWhite; ++y)
         for (int x = 0; x < kWhite; ++x)
-            std::fill_n(&pixels_[(std::size_t(y) * std::size_t(size_) + std::size_t(x)) * 4], 4,
-                        255);
+            pixels_[std::size_t(y) * std::size_t(size_) + std::size_t(x)] = 255;
     glyphs_.clear();
     shelfX_ = kWhite + kPadding;
     shelfY_ = 0;
@@ -131,18 +130,10 @@ const FontAtlas::Glyph& FontAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
             full_ = true;  // emptied before the next frame; this glyph stays invisible now
             return kBlank;
         }
-        scratch_.assign(std::size_t(w) * std::size_t(h), 0);
-        stbtt_MakeGlyphBitmap(&info, scratch_.data(), w, h, w, scale, scale, index);
-        for (int row = 0; row < h; ++row) {
-            std::uint8_t* dst =
-                &pixels_[(std::size_t(ay + row) * std::size_t(size_) + std::size_t(ax)) * 4];
-            for (int col = 0; col < w; ++col) {
-                dst[col * 4 + 0] = 255;
-                dst[col * 4 + 1] = 255;
-                dst[col * 4 + 2] = 255;
-                dst[col * 4 + 3] = scratch_[std::size_t(row) * std::size_t(w) + std::size_t(col)];
-            }
-        }
+        // Straight into its place: the atlas' rows are the bitmap's stride.
+        stbtt_MakeGlyphBitmap(&info,
+                              &pixels_[std::size_t(ay) * std::size_t(size_) + std::size_t(ax)], w,
+                              h, size_, scale, scale, index);
         dirtyMin_ = std::min(dirtyMin_ <= dirtyMax_ ? dirtyMin_ : ay, ay);
         dirtyMax_ = std::max(dirtyMax_, ay + h - 1);
         const float inv = 1.0f / float(size_);

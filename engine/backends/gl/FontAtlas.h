@@ -7,10 +7,10 @@
 
 namespace eng::gl {
 
-// A TrueType font rendered into one RGBA texture on demand: each glyph is rasterised
-// the first time it is asked for at a pixel size, then reused. Texels are white with
-// the glyph's coverage as alpha; a small white block in the corner serves solid shapes,
-// so text and filled rectangles draw from the same texture.
+// A TrueType font rendered into one single-channel texture on demand: each glyph is
+// rasterised the first time it is asked for at a pixel size, then reused. A texel is the
+// glyph's coverage (drawn as white with that alpha); a small fully covered block in the
+// corner serves solid shapes, so text and filled rectangles draw from the same texture.
 class FontAtlas {
 public:
     struct Glyph {
@@ -46,6 +46,7 @@ public:
     bool HasGlyph(char32_t codepoint) const;
 
     int size() const { return size_; }
+    // Coverage, one byte per texel, top row first.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // UV of the centre of the white block.
     float whiteU() const { return 1.0f / float(size_); }
@@ -70,7 +71,6 @@ private:
     std::vector<std::uint8_t> pixels_;
     std::unique_ptr<FontData> font_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
-    std::vector<unsigned char> scratch_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     int dirtyMin_ = 0, dirtyMax_ = -1;
     bool full_ = false;

@@ -47,6 +47,7 @@
     X(glFinish, PFNGLFINISHPROC)                                   \
     X(glFlush, PFNGLFLUSHPROC)                                     \
     X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC) \
+    X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)       \
     X(glFrontFace, PFNGLFRONTFACEPROC)                             \
     X(glGenBuffers, PFNGLGENBUFFERSPROC)                           \
     X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                 \

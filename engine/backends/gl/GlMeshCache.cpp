@@ -12,6 +12,7 @@ namespace eng::gl {
 namespace {
 constexpr int kFloatsPerVertex = 3 + 3 + 2 + 4;
 constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kKeptUploadFloats = std::size_t(1) << 16;  // 256 KB
 
 float Axis(const Vector3& v, int axis) {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
@@ -147,7 +148,7 @@ void GlMeshCache::Upload(Entry& e, const Mesh& mesh) {
 }
 
 const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
-    if (!mesh || mesh->triangles().empty()) return nullptr;
+    if (!mesh || mesh->triangleCount() == 0) return nullptr;
     auto it = entries_.find(mesh.get());
     if (it != entries_.end() && it->second.source.lock() != mesh) {
         Release(it->second.gpu);
@@ -155,13 +156,17 @@ const GlMeshCache::GpuMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) 
         it = entries_.end();
     }
     if (it == entries_.end()) {
+        if (mesh->arraysReleased()) return nullptr;  // uploaded by another renderer
         Entry e;
         e.source = mesh;
         it = entries_.emplace(mesh.get(), e).first;
         Upload(it->second, *mesh);
     } else if (it->second.version != mesh->version()) {
         Upload(it->second, *mesh);
+    } else {
+        return &it->second.gpu;
     }
+    if (releaseUnreadable_) mesh->ReleaseArrays();
     return &it->second.gpu;
 }
 
@@ -174,6 +179,14 @@ std::size_t GlMeshCache::bytes() const {
 }
 
 void GlMeshCache::Purge() {
+    // The upload buffers grow to the biggest mesh uploaded. Big uploads come in bursts (a
+    // ride's start, a new section in view), so big buffers go back between them; small ones,
+    // which meshes changed every frame would only allocate again, stay.
+    if (scratch_.capacity() > kKeptUploadFloats) {
+        for (auto* v : {&order_, &indices_, &remap_}) std::vector<std::uint32_t>().swap(*v);
+        std::vector<float>().swap(scratch_);
+        std::vector<Vector3>().swap(centroids_);
+    }
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.source.expired()) {
             Release(it->second.gpu);

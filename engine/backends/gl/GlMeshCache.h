@@ -51,6 +51,9 @@ public:
     std::size_t size() const { return entries_.size(); }
     // Bytes of the vertex and index buffers held.
     std::size_t bytes() const;
+    // Whether the arrays of meshes marked not readable are freed once uploaded (off by
+    // default). Only for the one renderer of a run: another could not upload them again.
+    void SetReleaseUnreadable(bool on) { releaseUnreadable_ = on; }
     // Whether big meshes are chunked (on by default); applies to meshes uploaded after.
     bool chunking() const { return chunking_; }
     void SetChunking(bool on) { chunking_ = on; }
@@ -72,6 +75,7 @@ private:
     std::vector<std::uint32_t> order_, indices_, remap_;
     std::vector<Vector3> centroids_;
     bool chunking_ = true;
+    bool releaseUnreadable_ = false;
 };
 
 }  // namespace eng::gl

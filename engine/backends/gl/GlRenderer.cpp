@@ -105,8 +105,9 @@ void GlRenderer::Render(int width, int height) {
     }
     if (passTiming_) passTimes_ = {ms(start, sceneDone), ms(sceneDone, mark())};
     // After the first picture, the shader variants still missing are made one per frame, so
-    // that a new mix of lights later does not stall a frame.
-    if (frames_ > 0) scene_.WarmUp();
+    // that a new mix of lights later does not stall a frame. Only while lit objects are on
+    // screen: the menu draws none, and the variants' compiled code is tens of megabytes.
+    if (frames_ > 0 && scene_.stats().draws > 0) scene_.WarmUp();
     if (++frames_ % kPurgeEveryFrames == 0) {
         scene_.meshes().Purge();
         textures_.Purge();
@@ -117,6 +118,19 @@ void GlRenderer::Render(int width, int height) {
 void GlRenderer::SetWorkCounting(bool on) {
     workCounting_ = on;
     scene_.SetFragmentCounter(on ? &fragments_ : nullptr);
+}
+
+std::uint64_t GlRenderer::PictureDigest(int width, int height) {
+    Digest d;
+    d.Add(width);
+    d.Add(height);
+    d.Add(renderScale_);
+    d.Add(scene_.pixelLightCount());
+    d.Add(interfaceOcclusion_);
+    d.Add(ui_.shortcuts());
+    d.Add(authoringView_);
+    d.Add(fingerprint_.Picture());
+    return d.value();
 }
 
 void GlRenderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) const {

@@ -9,6 +9,7 @@
 #include "engine/backends/gl/GlTextureCache.h"
 #include "engine/backends/gl/GlUiRenderer.h"
 #include "engine/gfx/DebugDraw.h"
+#include "engine/gfx/PictureFingerprint.h"
 
 namespace eng::gl {
 
@@ -28,6 +29,9 @@ public:
     // reason in `error`.
     bool Initialize(const Settings& settings, std::string& error);
     void Render(int width, int height);
+    // A digest of the picture Render would draw at that size now: the scene and the interface
+    // (PictureFingerprint) and this renderer's own settings. Equal digests, equal pictures.
+    std::uint64_t PictureDigest(int width, int height);
 
     // The 3D picture is drawn at this fraction of the output's size (0.25..1) and scaled up
     // under the interface, which keeps full resolution. Below 1 it saves a software
@@ -45,6 +49,13 @@ public:
     // sprites in parts, opaque rectangles cleared; on by default).
     bool interfaceShortcuts() const { return ui_.shortcuts(); }
     void SetInterfaceShortcuts(bool on) { ui_.SetShortcuts(on); }
+    // Frees the CPU copies of meshes and pictures marked not readable once they are on the
+    // GPU (off by default). For an application that draws with this one renderer for its
+    // whole run: another renderer could not upload those again.
+    void SetReleaseUploadedCopies(bool on) {
+        scene_.meshes().SetReleaseUnreadable(on);
+        textures_.SetReleaseUnreadable(on);
+    }
     // Whether the context renders in software (Mesa's llvmpipe or softpipe).
     bool softwareRenderer() const { return software_; }
 
@@ -90,6 +101,7 @@ private:
     void PaceOffscreenFrame();
 
     GlTextureCache textures_;
+    PictureFingerprint fingerprint_;
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
     GlFramebuffer scaled_;

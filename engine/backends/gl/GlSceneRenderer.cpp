@@ -312,7 +312,7 @@ bool GlSceneRenderer::Cull(MeshRenderer& renderer, const Vector3& cameraPos, Vis
     const MeshFilter* filter = renderer.meshFilter();
     if (!filter || !filter->sharedMesh()) return false;
     const Mesh& mesh = *filter->sharedMesh();
-    if (mesh.triangles().empty()) return false;
+    if (mesh.triangleCount() == 0) return false;
     item.renderer = &renderer;
     item.model = renderer.transform().localToWorldMatrix();
     item.center = item.model.MultiplyPoint3x4(mesh.bounds().center);

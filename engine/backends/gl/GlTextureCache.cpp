@@ -1,5 +1,6 @@
 #include "engine/backends/gl/GlTextureCache.h"
 
+#include "engine/backends/gl/MipChain.h"
 #include "engine/platform/Texture2D.h"
 
 namespace eng::gl {
@@ -16,7 +17,7 @@ GLuint CreateTexture(int width, int height, const std::uint8_t* rgba, bool repea
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) MipChain::Upload(rgba, width, height);
     return name;
 }
 
@@ -39,7 +40,7 @@ void GlTextureCache::Upload(GLuint name, const Texture2D& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture.pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    MipChain::Upload(texture.pixels().data(), texture.width(), texture.height());
 }
 
 AlphaCoverage GlTextureCache::CoverageOf(const Texture2D& texture) {
@@ -66,6 +67,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         it = entries_.end();
     }
     if (it == entries_.end()) {
+        if (texture->pixelsReleased()) return white();  // uploaded by another renderer
         Entry e;
         e.source = texture;
         e.revision = texture->revision();
@@ -74,6 +76,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         e.height = texture->height();
         e.name = CreateTexture(texture->width(), texture->height(), texture->pixels().data(), true,
                                true);
+        if (releaseUnreadable_) texture->ReleasePixels();
         return entries_.emplace(texture.get(), std::move(e)).first->second.name;
     }
     if (it->second.revision != texture->revision()) {
@@ -82,6 +85,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         it->second.coverage = CoverageOf(*texture);
         it->second.width = texture->width();
         it->second.height = texture->height();
+        if (releaseUnreadable_) texture->ReleasePixels();
     }
     return it->second.name;
 }

@@ -33,6 +33,9 @@ public:
     // Deletes the textures of pictures that no longer exist.
     void Purge();
     std::size_t size() const { return entries_.size(); }
+    // Whether the pixels of pictures marked not readable are freed once uploaded (off by
+    // default). Only for the one renderer of a run: another could not upload them again.
+    void SetReleaseUnreadable(bool on) { releaseUnreadable_ = on; }
     // Bytes of the textures held, their smaller mipmap levels included.
     std::size_t bytes() const;
 
@@ -49,6 +52,7 @@ private:
 
     std::unordered_map<const Texture2D*, Entry> entries_;
     GLuint white_ = 0;
+    bool releaseUnreadable_ = false;
 };
 
 // Creates an RGBA8 texture (top row first in memory) with linear filtering.

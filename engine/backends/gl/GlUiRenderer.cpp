@@ -92,6 +92,7 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     if (!program_.Build(dialect, ShaderProgram(ShaderProgramId::Ui), error)) return false;
     screenSize_ = program_.Uniform("uScreenSize");
     textureUniform_ = program_.Uniform("uTexture");
+    coverageUniform_ = program_.Uniform("uCoverage");
     if (!occluder_.Build(dialect, ShaderProgram(ShaderProgramId::Occluder), error)) return false;
     occluderScreenSize_ = occluder_.Uniform("uScreenSize");
     glGenSamplers(1, &nearestSampler_);
@@ -157,7 +158,7 @@ std::size_t GlUiRenderer::bytes() const {
     std::size_t total = bufferBytes_;
     for (const Font& f : fonts_)
         if (f.texture && f.atlas)
-            total += std::size_t(f.atlas->size()) * std::size_t(f.atlas->size()) * 4;
+            total += std::size_t(f.atlas->size()) * std::size_t(f.atlas->size());
     return total;
 }
 
@@ -167,7 +168,7 @@ void GlUiRenderer::SyncFont(Font& f) {
         if (!f.texture) glGenTextures(1, &f.texture);
         glBindTexture(GL_TEXTURE_2D, f.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, a.size(), a.size(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.size(), a.size(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      a.pixels().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -179,9 +180,9 @@ void GlUiRenderer::SyncFont(Font& f) {
         glBindTexture(GL_TEXTURE_2D, f.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const int rows = a.dirtyMaxRow() - a.dirtyMinRow() + 1;
-        glTexSubImage2D(
-            GL_TEXTURE_2D, 0, 0, a.dirtyMinRow(), a.size(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
-            a.pixels().data() + std::size_t(a.dirtyMinRow()) * std::size_t(a.size()) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, a.dirtyMinRow(), a.size(), rows, GL_RED,
+                        GL_UNSIGNED_BYTE,
+                        a.pixels().data() + std::size_t(a.dirtyMinRow()) * std::size_t(a.size()));
         a.MarkClean();
     }
 }
@@ -261,9 +262,10 @@ void GlUiRenderer::Render(int width, int height) {
     glUseProgram(program_.id());
     glUniform2f(screenSize_, float(width), float(height));
     glUniform1i(textureUniform_, 0);
+    glUniform1i(coverageUniform_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
-    bool blending = true;
+    bool blending = true, coverage = false;
     for (const Batch& b : batches_) {
         if (b.clear) {
             glEnable(GL_SCISSOR_TEST);
@@ -275,6 +277,10 @@ void GlUiRenderer::Render(int width, int height) {
             continue;
         }
         glBindTexture(GL_TEXTURE_2D, b.texture);
+        if (IsAtlas(b.texture) != coverage) {
+            coverage = !coverage;
+            glUniform1i(coverageUniform_, coverage ? 1 : 0);
+        }
         glBindSampler(0, b.filter == Filter::Nearest  ? nearestSampler_
                          : b.filter == Filter::Linear ? linearSampler_
                                                       : 0);
@@ -294,6 +300,12 @@ void GlUiRenderer::Render(int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+bool GlUiRenderer::IsAtlas(GLuint texture) const {
+    for (const Font& f : fonts_)
+        if (f.texture && f.texture == texture) return true;
+    return false;
 }
 
 void GlUiRenderer::Use(GLuint texture, Filter filter, bool blend) {

@@ -144,12 +144,14 @@ private:
     void Use(GLuint texture, Filter filter, bool blend);
     void CloseBatch();
     void SyncFont(Font& f);
+    // Whether the texture is one of the font atlases (coverage only, drawn as white).
+    bool IsAtlas(GLuint texture) const;
     Font& FontFor(int style);
 
     GlTextureCache& textures_;
     Settings settings_;
     GlProgram program_;
-    GLint screenSize_ = -1, textureUniform_ = -1;
+    GLint screenSize_ = -1, textureUniform_ = -1, coverageUniform_ = -1;
     GlProgram occluder_;
     GLint occluderScreenSize_ = -1;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -119,6 +119,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowSettings& settings, std
     glfwSetCursorPosCallback(window->window_, &GlfwWindow::OnCursor);
     glfwSetWindowFocusCallback(window->window_, &GlfwWindow::OnFocus);
     glfwSetWindowIconifyCallback(window->window_, &GlfwWindow::OnIconify);
+    glfwSetWindowRefreshCallback(window->window_, &GlfwWindow::OnRefresh);
     window->RefreshSizes();
     window->x11_ = X11Extras::Attach(window->window_);
     return window;
@@ -157,6 +158,19 @@ void GlfwWindow::WaitEvents(double seconds) {
     PollEvents();
 }
 
+bool GlfwWindow::TakeExposed() {
+    const bool exposed = exposed_;
+    exposed_ = false;
+    return exposed;
+}
+
+int GlfwWindow::refreshRate() const {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window_);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode && mode->refreshRate > 0 ? mode->refreshRate : 0;
+}
+
 // Read every frame: the game may change the setting at any time, and a minimised or hidden
 // window has no reason to keep the screen on.
 void GlfwWindow::ApplySleepTimeout() {
@@ -172,6 +186,7 @@ void GlfwWindow::SetSwapInterval(int interval) {
 }
 
 void GlfwWindow::RefreshSizes() {
+    exposed_ = true;
     glfwGetWindowSize(window_, &width_, &height_);
     glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
     touches_.SetView(width_, height_, width_ > 0 ? double(fbWidth_) / width_ : 1.0,
@@ -199,6 +214,7 @@ void GlfwWindow::SetFullscreen(bool fullscreen) {
         glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedW_, windowedH_, 0);
     }
     fullscreen_ = fullscreen;
+    exposed_ = true;
     RefreshSizes();
 }
 
@@ -248,7 +264,13 @@ void GlfwWindow::OnFocus(GLFWwindow* w, int focused) {
 void GlfwWindow::OnIconify(GLFWwindow* w, int iconified) {
     auto* self = static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w));
     self->iconified_ = iconified == GLFW_TRUE;
+    self->exposed_ = true;
     if (self->iconified_) self->ReleaseAll();
+}
+
+// The window system lost part of the window's contents (uncovered, resized).
+void GlfwWindow::OnRefresh(GLFWwindow* w) {
+    static_cast<GlfwWindow*>(glfwGetWindowUserPointer(w))->exposed_ = true;
 }
 
 // Keys and the button held when the window loses focus would otherwise stay down for ever:

@@ -60,6 +60,12 @@ public:
     void PollEvents();
     // Sleeps until an event arrives or `seconds` pass, then delivers the events like PollEvents.
     void WaitEvents(double seconds);
+    // Whether the window's contents were lost or may be (uncovered, resized, restored, shown)
+    // since last asked: what was presented has to be drawn again.
+    bool TakeExposed();
+    // The refresh rate of the monitor the window is on (the primary one while windowed), in
+    // hertz; 0 when the system does not say.
+    int refreshRate() const;
     // Whether the window is on screen: shown and not minimised.
     bool shown() const { return visible_ && !iconified_; }
     void SwapBuffers();
@@ -99,6 +105,7 @@ private:
     static void OnCursor(GLFWwindow* w, double x, double y);
     static void OnFocus(GLFWwindow* w, int focused);
     static void OnIconify(GLFWwindow* w, int iconified);
+    static void OnRefresh(GLFWwindow* w);
     void ApplySleepTimeout();
     void PollGamepad();
     Vector2 ToPixels(double x, double y) const { return touches_.ToPixels(x, y); }
@@ -113,6 +120,7 @@ private:
     bool mouseDown_ = false;
     bool visible_ = true;
     bool iconified_ = false;
+    bool exposed_ = true;
     TouchTranslator touches_;
     std::unique_ptr<X11Extras> x11_;
     bool keysDown_[512] = {};

@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/platform/Vibrator.h"
+
+namespace eng {
+
+// The browser's navigator.vibrate (phones' browsers have it; desktop ones mostly not).
+class WebVibrator : public Vibrator {
+public:
+    // Whether the browser offers navigator.vibrate at all.
+    static bool Supported();
+    void Vibrate(int milliseconds) override;
+};
+
+}  // namespace eng
