@@ -35,6 +35,9 @@ const char* MetrocabUsage() {
            "  --replay FILE         watch a recorded ride (from metrocab-sim --record) in the\n"
            "                        cab view, at the size it was recorded\n"
            "  --review              open the ride review once the ride ends\n"
+           "  --events FILE         write the ride's events, the buttons pressed and the sounds\n"
+           "                        started to FILE, timed from the sound device's opening\n"
+           "                        (for scripts/sound-capture.sh)\n"
            "  --open privacy|consent|missions|settings\n"
            "                        open the privacy notice, the network question, the mission\n"
            "                        tiles or the settings in the menu at the start\n"
@@ -125,6 +128,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             NonEmpty(cl, a, "a recorded ride", o.replayFile);
         } else if (a == "--review") {
             o.review = true;
+        } else if (a == "--events") {
+            NonEmpty(cl, a, "a file name", o.eventsFile);
         } else if (a == "--report-first-frame") {
             o.reportFirstFrame = true;
         } else if (a == "--check-not-blank") {

@@ -37,6 +37,7 @@ struct MetrocabOptions {
     std::string replayFile;         // watch a recorded ride instead of playing
     bool review = false;            // open the ride review once the ride ends
     bool reportFirstFrame = false;  // print when the first picture was presented
+    std::string eventsFile;         // write the events and sounds for a sound check (SoundCheckLog)
 
     // The scene to start in.
     std::string StartScene() const;

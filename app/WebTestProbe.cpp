@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/audio/Announcer.h"
 #include "content/scenes/CabControls.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
@@ -143,6 +144,21 @@ std::string Cab(std::string_view passed) {
     return s + Screen() + "}";
 }
 
+// The ride's station announcements: how many of the line's files are ready or missing,
+// whether downloads still run, how many were played and the last one.
+std::string Announcements() {
+    eng::GameObject* sounds = eng::GameObject::Find("Sounds");
+    const content::Announcer* a = sounds ? sounds->GetComponent<content::Announcer>() : nullptr;
+    if (!a) return "null";
+    std::string s = "{";
+    Append(s, "\"wanted\":%.0f,\"loaded\":%.0f,", a->wanted(), a->loaded());
+    Append(s, "\"missing\":%.0f,\"loading\":%.0f,", a->missing(), a->loading() ? 1 : 0);
+    const bool playing = a->voice && a->voice->isPlaying();
+    Append(s, "\"said\":%.0f,\"playing\":%.0f,\"last\":", a->said(), playing ? 1 : 0);
+    eng::JsonLinesSink::AppendEscaped(s, a->last_said());
+    return s + "}";
+}
+
 }  // namespace
 
 std::string QueryWebTestProbe(std::string_view what) {
@@ -151,6 +167,7 @@ std::string QueryWebTestProbe(std::string_view what) {
         if (!eng::PlayerPrefs::HasKey(key)) return "null";
         return std::to_string(eng::PlayerPrefs::GetInt(key));
     }
+    if (what == "announcements") return Announcements();
     if (what == "cab") return Cab({});
     if (what.starts_with("cab ")) return Cab(what.substr(4));
     if (what.starts_with("object ")) return Object(what.substr(7));

@@ -14,6 +14,8 @@ namespace metro {
 //                  "brake":{…},"doors":{"x","y"},"tutorial","popup":{"x","y"}|null,
 //                  "screen":[w,h]}, or null outside a ride. "cab A|B" leaves the stop
 //                  signs of stations A and B out (the ones the test has stopped at);
+//   "announcements": {"wanted","loaded","missing","loading","said","playing","last"} of the
+//                  ride's station announcements (see Announcer), or null outside a ride;
 //   "pref KEY":    the preference's value as the game holds it, or null;
 //   "heap":        {"size","taken","used"}: bytes of WebAssembly memory, of it taken by the
 //                  allocator so far, and allocated now.

@@ -15,6 +15,7 @@
 #include "app/ReplayPlayback.h"
 #include "app/RideRecording.h"
 #include "app/RideReplayWatch.h"
+#include "app/SoundCheckLog.h"
 #include "app/Version.h"
 #include "content/audio/UiClips.h"
 #include "content/scenes/GameData.h"
@@ -32,6 +33,7 @@
 #include "engine/platform/FileText.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Telemetry.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
@@ -168,7 +170,18 @@ int Run(metro::MetrocabOptions o) {
         return 1;
     }
     // Screenshots are silent; the game tries the sound device and else runs silent.
-    if (o.screenshot.empty()) eng::OpenAlAudioBackend::Install();
+    std::unique_ptr<metro::SoundCheckLog> sound_check;
+    if (!o.eventsFile.empty()) {
+        sound_check = metro::SoundCheckLog::Open(o.eventsFile, error);
+        if (!sound_check) {
+            std::fprintf(stderr, "metrocab: %s\n", error.c_str());
+            return 1;
+        }
+        eng::Telemetry::SetSink(sound_check.get());
+        if (o.screenshot.empty()) sound_check->InstallAudio();
+    } else if (o.screenshot.empty()) {
+        eng::OpenAlAudioBackend::Install();
+    }
     eng::AudioDecoder::Install(std::make_unique<eng::StbVorbisDecoder>());
 
     // The window follows the fullscreen setting (read with the progress as the scene starts)

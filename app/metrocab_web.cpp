@@ -12,6 +12,7 @@
 #include "app/MetrocabOptions.h"
 #include "app/Version.h"
 #include "app/WebTestProbe.h"
+#include "content/audio/Announcer.h"
 #include "content/scenes/Scenes.h"
 #include "content/scenes/SettingsUi.h"
 #include "engine/audio/AudioDecoder.h"
@@ -139,6 +140,7 @@ std::string DesktopOnly(const metro::MetrocabOptions& o) {
     if (!o.checkNotBlank.empty()) return "check-not-blank";
     if (!o.replayFile.empty()) return "replay";
     if (o.review) return "review";
+    if (!o.eventsFile.empty()) return "events";
     return {};
 }
 
@@ -202,6 +204,8 @@ int main(int argc, char** argv) {
     // emscripten's OpenAL resumes it then.
     eng::OpenAlAudioBackend::Install();
     eng::AudioDecoder::Install(std::make_unique<eng::StbVorbisDecoder>());
+    // The station announcements are served beside the page, fetched a line at a time.
+    metro::content::Announcer::SetFromPage(true);
 
     eng::SceneManager::LoadSceneImmediate(scene);
     if (const int status = metro::PrepareStartScene(options)) {

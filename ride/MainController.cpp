@@ -780,7 +780,7 @@ bool MainController::DistanceToStopSign(const TrackAhead::Head& head, const Stat
     const eng::GameObject* sign = st.GetStopSign(!st_revers).get();
     if (!n || !sign) return false;
     return TrackAhead::ToPoint(head, *n, st_revers, st.NearestToStopWp(!st_revers),
-                               sign->transform().position(), distance);
+                               sign->transform().position(), distance, &track_lengths_);
 }
 
 void MainController::StripMap(Minimap& map) {
@@ -841,8 +841,8 @@ void MainController::CameraUpdate() {
     if (!c || camera_positions.empty() || !camera_positions[0]) return;
     eng::Transform& ct = c->transform();
     ct.SetPosition(camera_positions[0]->position());
-    const float cy = ct.eulerAngles().y;
-    const float ty = t2->eulerAngles().y;
+    const float cy = camera_yaw_(ct.rotation());
+    const float ty = target_yaw_(t2->rotation());
     if (std::fabs(cy - ty) > calculated_rotate_speed)
         ct.SetRotation(eng::Quaternion::Slerp(
             ct.rotation(), t2->rotation(),

@@ -25,6 +25,7 @@
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
 #include "ride/TrackAhead.h"
+#include "ride/YawOf.h"
 #include "stations/Passenger.h"
 #include "stations/Station.h"
 #include "track/SubwayGenerator.h"
@@ -186,6 +187,7 @@ public:
     // Cab instruments, cameras and lights.
     void Mesurers();
     void CameraUpdate();
+    YawOf camera_yaw_, target_yaw_;
     void SwapCamera(int id);
     void Lights();
     void DebugMethod();
@@ -246,6 +248,8 @@ private:
     // Along the rails to the stop sign of `st` for the direction `st_revers`.
     bool DistanceToStopSign(const TrackAhead::Head& head, const Station& st, bool st_revers,
                             float& distance) const;
+    // The strip map and the stop aid ask for the same lengths along the rails every frame.
+    mutable TrackLengths track_lengths_;
     // The first of the station the train is in and the one in the node ahead whose stop
     // sign lies from `behind` to `reach` metres ahead along the rails.
     bool StopSignWithin(const TrackAhead::Head& head, float behind, float reach, Station*& station,

@@ -24,7 +24,10 @@ float TrackAhead::Past(const SubwayNode& n, const std::vector<eng::Vector3>& w, 
 }
 
 bool TrackAhead::ToPoint(const Head& head, const SubwayNode& target, bool revers, int k,
-                         eng::Vector3 point, float& distance) {
+                         eng::Vector3 point, float& distance, TrackLengths* lengths) {
+    auto along = [lengths](const std::vector<eng::Vector3>& w, int a, int b) {
+        return lengths ? lengths->Along(w, a, b) : Along(w, a, b);
+    };
     if (!head.node) return false;
     const bool in_this = &target == head.node && revers == head.revers;
     const bool in_next = &target == head.next && revers == head.next_revers;
@@ -39,7 +42,7 @@ bool TrackAhead::ToPoint(const Head& head, const SubwayNode& target, bool revers
     const float to_target = eng::Vector3::Distance(head.position, head.target);
     if (in_this) {
         if (k < 0 || k > last) return false;
-        distance = to_target + Along(here, head.target_index, k) + Past(target, here, k, point);
+        distance = to_target + along(here, head.target_index, k) + Past(target, here, k, point);
         return true;
     }
     const std::vector<eng::Vector3>& there = Points(target, revers);
@@ -47,8 +50,8 @@ bool TrackAhead::ToPoint(const Head& head, const SubwayNode& target, bool revers
     // To the end of this piece, across the joint, and on to waypoint k of the next.
     const eng::Vector3 end = head.node->transform().TransformPoint(here.back());
     const eng::Vector3 start = target.transform().TransformPoint(there.front());
-    distance = to_target + Along(here, head.target_index, last) +
-               eng::Vector3::Distance(end, start) + Along(there, 0, k) +
+    distance = to_target + along(here, head.target_index, last) +
+               eng::Vector3::Distance(end, start) + along(there, 0, k) +
                Past(target, there, k, point);
     return true;
 }

@@ -5,9 +5,10 @@
 # (with the introduction), the same ride for a player who has done the introduction (the
 # cab and the tunnel), the first station's platform with its name and waiting passengers,
 # the stop aid 100 m and 10 m short of the sign and in the stop zone, a station's end with
-# its portal and stop board, the views in front of the train and above it, the train from
-# the platform with its doors open, a signal in the tunnel, the loss screen with its
-# reason, the ride review after a recorded mission, the menu, the network question a first
+# its portal and stop board, the stop board from the cab, the views in front of the train and
+# above it in the tunnel and in a station, the station's view of a stop while the passengers
+# board, the train from the platform with its doors open, a signal in the tunnel, the loss
+# screen with its reason, the ride review after a recorded mission, the menu, the network question a first
 # run opens with, the privacy notice, and the mission tiles with stars and the settings at
 # 1280x720 and 844x390 (each once the build has that scene). Fails if a screenshot is
 # blank.
@@ -89,14 +90,23 @@ if has_scene Game; then
   # 30 m short of the sign, the outside views in front of the train and above it.
   ride station-end --scene Game --line 1 --approach 30 --frames 2400 \
     --pref gold=100 --pref "first time=0"
+  ride stop-sign-from-cab --scene Game --line 1 --approach 50 --frames 2400 \
+    --pref gold=100 --pref "first time=0"
   ride view-front --scene Game --line 1 --view 1 --pref gold=100 --pref "first time=0"
   ride view-roof --scene Game --line 1 --view 2 --pref gold=100 --pref "first time=0"
-  # A free ride driven by the autopilot, doors opened at each stop: the train seen from the
-  # platform with its doors open while the passengers board (frame 1700), and the tunnel
-  # with a signal ahead (placed at frame 6447 in this ride).
+  for view in "1 front" "2 roof"; do
+    read -r n name <<<"$view"
+    ride "view-$name-station" --scene Game --line 1 --view "$n" --approach 60 --frames 2400 \
+      --pref gold=100 --pref "first time=0"
+  done
+  # A free ride driven by the autopilot, doors opened at each stop: the station's view of the
+  # first stop while the passengers walk to the doors (frame 1640), the train seen from the
+  # platform with its doors open as the last ones board (frame 1700), and the tunnel with a
+  # signal ahead (placed at frame 6447 in this ride).
   recording=$(mktemp -d)
   build/release/app/metrocab-sim --line 1 --input keys --pref gold=100 --pref "first time=0" \
     --record "$recording/ride.replay" --max-seconds 120 --events /dev/null
+  ride station-boarding --replay "$recording/ride.replay" --frames 1640
   ride doors-open --replay "$recording/ride.replay" --frames 1700
   ride signal --replay "$recording/ride.replay" --frames 6900
   rm -rf "$recording"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page with Debian's emscripten (the web-page preset, -Os -flto):
 # build/web-page/app/metrocab.html with its .js, .wasm, .data, manifest, icons, service
-# worker and compressed copies. Every library of the game is compiled on the way (engine,
+# worker and compressed copies, and the station announcements beside it (announcements/,
+# spoken by the desktop build's metrocab-announce). Every library of the game is compiled on the way (engine,
 # the web backends, engine_stb, game and content libraries), so code the web toolchain
 # cannot build fails here on the day it is written. Exits non-zero, with the compiler's
 # message shown, on any failure.
@@ -59,6 +60,23 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 if ! cmake --build "$build" -j "$jobs"; then
   echo "web-build.sh: the web toolchain cannot compile the code above (see docs/web-toolchain.md)" >&2
   exit 1
+fi
+
+# The station announcements are spoken at build time by metrocab-announce, a tool of the
+# desktop build (with espeak-ng and oggenc), and served beside the page in announcements/,
+# where a ride fetches its line's files; they are not in the page's bundle.
+host=build/release
+if cmake --preset release >"$build/announcements.log" 2>&1 &&
+   cmake --build "$host" -j "$jobs" --target announcements >>"$build/announcements.log" 2>&1 &&
+   [ -d "$host/announcements/line-1" ]; then
+  rm -rf "$build/app/announcements.new"
+  mkdir -p "$build/app/announcements.new"
+  cp -r "$host"/announcements/line-* "$build/app/announcements.new/"
+  rm -rf "$build/app/announcements"
+  mv "$build/app/announcements.new" "$build/app/announcements"
+  echo "web-build.sh: $(find "$build/app/announcements" -name '*.ogg' | wc -l) station announcements beside the page ($(du -sh "$build/app/announcements" | cut -f1))"
+else
+  echo "web-build.sh: the station announcements could not be made (see $build/announcements.log); the page rides without them" >&2
 fi
 libs=$(find "$build" -name .emcache -prune -o -name '*.a' -printf '%f\n' | sort | tr '\n' ' ')
 echo "web-build.sh: web toolchain compiled: ${libs:-no libraries}"

@@ -7,35 +7,38 @@
 
 namespace metro {
 
-void ScriptDriver::Drive(MainController& mc, content::CabControls& cab, Actuator&,
+void ScriptDriver::Drive(MainController& mc, content::CabControls& cab, Actuator& hands,
                          double rideSeconds) {
     const auto& commands = script_.commands();
     while (next_ < commands.size() && commands[next_].seconds <= rideSeconds + 1e-9)
-        Run(commands[next_++], mc, cab);
+        Run(commands[next_++], mc, cab, hands);
 }
 
-void ScriptDriver::Run(const ScriptCommand& c, MainController& mc, content::CabControls& cab) {
+// The commands go through the player's hands, so a script ride with the pointer or the keys
+// is played (and recorded) as that input, the buttons' clicks included.
+void ScriptDriver::Run(const ScriptCommand& c, MainController& mc, content::CabControls& cab,
+                       Actuator& hands) {
     using Kind = ScriptCommand::Kind;
     using content::CabControls;
     switch (c.kind) {
         case Kind::Speed:
-            if (eng::Slider* s = cab.speed_lever.get()) s->SetValue(float(c.value));
+            hands.MoveLever(cab, Actuator::Lever::Speed, float(c.value));
             break;
         case Kind::Brake:
-            if (eng::Slider* s = cab.brake_lever.get()) s->SetValue(float(c.value));
+            hands.MoveLever(cab, Actuator::Lever::Brake, float(c.value));
             break;
         case Kind::Direction:
-            CabControls::Press(cab.direction.get());
+            hands.Press(&cab, cab.direction.get());
             break;
         case Kind::Doors:
-            CabControls::Press(cab.doors.get());
+            hands.Press(&cab, cab.doors.get());
             break;
         case Kind::Lights:
-            CabControls::Press(cab.lights.get());
+            hands.Press(&cab, cab.lights.get());
             break;
         case Kind::Camera:
             if (!c.hasValue) {
-                CabControls::Press(cab.camera.get());
+                hands.Press(&cab, cab.camera.get());
             } else {
                 // The camera button steps through the viewpoints; press it until the one
                 // asked for shows, at most once round.
@@ -51,10 +54,10 @@ void ScriptDriver::Run(const ScriptCommand& c, MainController& mc, content::CabC
             }
             break;
         case Kind::Pause:
-            CabControls::Press(cab.pause.get());
+            hands.Press(&cab, cab.pause.get());
             break;
         case Kind::Resume:
-            CabControls::Press(cab.resume.get());
+            hands.Press(&cab, cab.resume.get());
             break;
         case Kind::Tap:
             SimulatedPlayer::TapModal();

@@ -6,8 +6,9 @@
 
 namespace metro {
 
-// Works the cab's widgets at the times a script gives, on the widgets themselves (a script's
-// command takes effect in the frame it is due).
+// Works the cab's controls at the times a script gives, through the player's hands: on the
+// widgets themselves with the widgets input (a command takes effect in the frame it is
+// due), as gestures or key presses with the pointer or the keys.
 class ScriptDriver : public RideDriver {
 public:
     explicit ScriptDriver(SimScript script) : script_(std::move(script)) {}
@@ -15,7 +16,8 @@ public:
                double rideSeconds) override;
 
 private:
-    void Run(const ScriptCommand& c, MainController& mc, content::CabControls& cab);
+    void Run(const ScriptCommand& c, MainController& mc, content::CabControls& cab,
+             Actuator& hands);
     SimScript script_;
     std::size_t next_ = 0;
 };

@@ -32,7 +32,7 @@ const char* SimUsage() {
            "  --input I            how levers and buttons are worked, and the tutorial and popups\n"
            "                       tapped: widgets (default, directly), pointer (mouse presses,\n"
            "                       drags and taps at the widgets' places on the screen) or keys\n"
-           "                       (the cab's keys); not with --driver script\n"
+           "                       (the cab's keys), for the autopilot and the script alike\n"
            "  --record FILE        keep the ride's input in FILE to be replayed (needs --input\n"
            "                       pointer or keys)\n"
            "  --replay FILE        ride a recorded ride again and write the same events\n"
@@ -140,8 +140,6 @@ ParseResult ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& e
             cl.Fail("choose one of --level, --line and --scene");
         else if (o.driver == SimDriver::Script && o.scriptFile.empty())
             cl.Fail("--driver script needs --script FILE");
-        else if (o.driver == SimDriver::Script && o.input != SimInput::Widgets)
-            cl.Fail("--driver script works the widgets itself; --input needs the autopilot");
         else if (!o.recordFile.empty() && (o.input == SimInput::Widgets || !o.scene.empty()))
             cl.Fail(
                 "--record keeps what the player's input does: a ride with --input pointer "

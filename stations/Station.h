@@ -17,7 +17,7 @@ class MainTrain;
 // The root component of a station piece: its name, platform side, and per direction of
 // travel its stop sign, camera spot and passenger spots. `direct` is true when travelling
 // from node to `next`.
-class Station : public eng::Component {
+class Station final : public eng::Component {
 public:
     std::string name;
     eng::Ref<eng::Transform> direct_cam_trans;

@@ -16,7 +16,7 @@ namespace metro {
 // follows WayPointDirect() from index 0 (prev side) up and then moves on to `next`; going
 // the other way it follows WayPointRevers() from index 0 (next side) up and moves on to
 // `prev`. An end piece has `prev` and `next` both set to its only neighbour.
-class SubwayNode : public eng::Behaviour {
+class SubwayNode final : public eng::Behaviour {
 public:
     // Shared with the template and every other copy of it.
     std::shared_ptr<RailData> data;

@@ -19,29 +19,35 @@ float LeaveSphere(eng::Vector3 a, eng::Vector3 dir, eng::Vector3 centre, float l
 
 void RailTrail::Push(eng::Vector3 p) {
     if (points_.empty()) return;
+    const std::size_t older = newest_;
     newest_ = size_ == 0 ? 0 : (newest_ + 1) % points_.size();
     points_[newest_] = p;
+    if (size_ > 0) lengths_[older] = (points_[older] - p).magnitude();
     if (size_ < points_.size()) ++size_;
 }
 
 eng::Vector3 RailTrail::Corner(std::size_t i) const {
-    return points_[(newest_ + points_.size() - i) % points_.size()];
+    return points_[Slot(i)];
 }
 
 eng::Vector3 RailTrail::PointBehind(eng::Vector3 front, float length, std::size_t& cursor,
                                     eng::Vector3 away) const {
     eng::Vector3 a = front;
     eng::Vector3 before = front;  // the point before a on the path, for the way it runs
-    for (; cursor < size_; ++cursor) {
-        const eng::Vector3 b = Corner(cursor);
-        const eng::Vector3 piece = b - a;
-        const float piece_length = piece.magnitude();
-        if (piece_length > 1e-6f && (b - front).sqrMagnitude() >= length * length) {
-            const eng::Vector3 dir = piece / piece_length;
+    const float reach = length * length;
+    const std::size_t room = points_.size();
+    std::size_t slot = cursor < size_ ? Slot(cursor) : 0;
+    for (bool first = true; cursor < size_; ++cursor, first = false) {
+        const eng::Vector3 b = points_[slot];
+        // From a corner on, the piece is one between two corners, whose length is known.
+        const float piece_length = first ? (b - a).magnitude() : lengths_[slot];
+        if (piece_length > 1e-6f && (b - front).sqrMagnitude() >= reach) {
+            const eng::Vector3 dir = (b - a) / piece_length;
             return a + dir * std::fmin(LeaveSphere(a, dir, front, length), piece_length);
         }
         if (piece_length > 1e-6f) before = a;
         a = b;
+        slot = slot == 0 ? room - 1 : slot - 1;
     }
     eng::Vector3 dir = a - before;
     dir = dir.sqrMagnitude() > 1e-12f ? dir.normalized() : away;

@@ -12,7 +12,7 @@ namespace metro {
 // which lie far behind the last car.
 class RailTrail {
 public:
-    explicit RailTrail(std::size_t room = 1024) : points_(room) {}
+    explicit RailTrail(std::size_t room = 1024) : points_(room), lengths_(room, 0.0f) {}
 
     void Clear() { size_ = 0; }
     // A new newest corner.
@@ -30,7 +30,14 @@ public:
                              eng::Vector3 away) const;
 
 private:
+    std::size_t Slot(std::size_t i) const {
+        return (newest_ + points_.size() - i) % points_.size();
+    }
+
     std::vector<eng::Vector3> points_;
+    // lengths_[s]: from the corner in slot s to the next newer one, worked out once when that
+    // one came, as the walk would work it out (the cars walk the same pieces every frame).
+    std::vector<float> lengths_;
     std::size_t newest_ = 0;
     std::size_t size_ = 0;
 };

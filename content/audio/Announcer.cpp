@@ -6,6 +6,7 @@
 #include "content/scenes/GameData.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Http.h"
 #include "ride/MainController.h"
 #include "rules/StaticData.h"
 #include "track/DefaultDataDir.h"
@@ -15,6 +16,22 @@
 #endif
 
 namespace metro::content {
+
+namespace {
+
+// Downloads at once: enough to keep a slow line busy without queueing the whole line in
+// the browser.
+constexpr int kInFlight = 4;
+
+// An announcement is about 11 KB; a file far beyond that is not one.
+eng::HttpLimits PageFileLimits() {
+    eng::HttpLimits limits;
+    limits.maxBytes = 1u << 20;
+    limits.totalTimeout = 30.0;
+    return limits;
+}
+
+}  // namespace
 
 std::string Announcer::Folder() {
     const std::string data = GameData::Dir().empty() ? DefaultDataDir() : GameData::Dir();
@@ -33,31 +50,92 @@ std::string Announcer::File(const std::string& folder, int line, int index, bool
 void Announcer::Start() {
     MainController* mc = ride.get();
     const SubwayGenerator* gen = mc ? mc->generator.get() : nullptr;
-    const int line = StaticData::CurrentLine;
+    line_ = StaticData::CurrentLine;
     if (!gen || !gen->DATA) return;
-    const LineInfo* info = gen->DATA->Line(line);
+    const LineInfo* info = gen->DATA->Line(line_);
     if (!info) return;
     names_ = info->stations;
-    const std::string dir = folder.empty() ? Folder() : folder;
     here_.assign(names_.size(), nullptr);
     next_.assign(names_.size(), nullptr);
-    std::string first_error;
+    if (from_page_ && folder.empty())
+        StartDownloads();
+    else
+        ReadFiles(line_);
+}
+
+void Announcer::ReadFiles(int line) {
+    const std::string dir = folder.empty() ? Folder() : folder;
     for (std::size_t k = 0; k < names_.size(); ++k) {
         for (bool next : {false, true}) {
             std::string error;
             auto clip = eng::AudioDecoder::Load(File(dir, line, int(k), next), error);
-            if (clip)
-                ++loaded_;
-            else if (first_error.empty())
-                first_error = error;
-            (next ? next_ : here_)[k] = std::move(clip);
+            Keep(int(k), next, std::move(clip), error);
         }
     }
-    const int wanted = int(2 * names_.size());
-    if (loaded_ < wanted)
-        eng::Log::Info("Station announcements: " + std::to_string(wanted - loaded_) + " of " +
-                       std::to_string(wanted) + " for line " + std::to_string(line) +
-                       " are missing (" + first_error + "); the ride goes on without them");
+    Report();
+}
+
+void Announcer::StartDownloads() {
+    jobs_.clear();
+    for (std::size_t k = 0; k < names_.size(); ++k)
+        for (bool next : {false, true}) jobs_.push_back({int(k), next, nullptr});
+    next_job_ = 0;
+    in_flight_ = 0;
+    Download();
+}
+
+void Announcer::Download() {
+    // Each frame: the finished downloads are kept (one decoded a frame, so a frame never
+    // waits for a whole line), then more are started.
+    bool decoded = false;
+    for (std::size_t i = 0; i < next_job_; ++i) {
+        Job& job = jobs_[i];
+        if (!job.request || job.request->pending()) continue;
+        if (job.request->ok() && decoded) continue;  // next frame
+        std::string error;
+        std::shared_ptr<eng::AudioClip> clip;
+        if (!job.request->ok()) {
+            error = job.request->url() + ": " + job.request->error();
+        } else if (eng::AudioDecoder* decoder = eng::AudioDecoder::Current()) {
+            std::string why;
+            clip = decoder->Decode(job.request->url(), job.request->body(), why);
+            if (!clip) error = job.request->url() + ": " + why;
+            decoded = true;
+        } else {
+            error = "no sound decoder";
+        }
+        Keep(job.index, job.next, std::move(clip), error);
+        job.request.reset();
+        --in_flight_;
+    }
+    const eng::HttpLimits limits = PageFileLimits();
+    while (in_flight_ < kInFlight && next_job_ < jobs_.size()) {
+        Job& job = jobs_[next_job_++];
+        job.request = eng::Http::GetPageFile(File(kPageFolder, line_, job.index, job.next), limits);
+        ++in_flight_;
+    }
+    if (!loading()) {
+        jobs_.clear();
+        jobs_.shrink_to_fit();
+        next_job_ = 0;
+        Report();
+    }
+}
+
+void Announcer::Keep(int index, bool next, std::shared_ptr<eng::AudioClip> clip,
+                     const std::string& error) {
+    if (clip)
+        ++loaded_;
+    else if (++missing_ == 1)
+        first_error_ = error;
+    (next ? next_ : here_)[std::size_t(index)] = std::move(clip);
+}
+
+void Announcer::Report() {
+    if (missing_ == 0) return;
+    eng::Log::Info("Station announcements: " + std::to_string(missing_) + " of " +
+                   std::to_string(wanted()) + " for line " + std::to_string(line_) +
+                   " are missing (" + first_error_ + "); the ride goes on without them");
 }
 
 int Announcer::IndexOf(const Station* st) const {
@@ -72,21 +150,35 @@ void Announcer::Say(const std::shared_ptr<eng::AudioClip>& clip) {
     if (!v || !clip) return;
     if (v->clip() != clip) v->SetClip(clip);
     v->Play();
+    ++said_;
+    last_ = clip;
+}
+
+void Announcer::Announce(int index, bool next) {
+    const std::shared_ptr<eng::AudioClip>& clip = (next ? next_ : here_)[std::size_t(index)];
+    owed_ = !clip && loading() ? index : -1;
+    owed_next_ = next;
+    Say(clip);
 }
 
 void Announcer::Update() {
+    // Downloads go on while the ride is held.
+    if (loading()) Download();
     const MainController* mc = ride.get();
     if (!mc || mc->pause) return;
     Station* now = mc->station_now.get();
-    if (now == at_.get()) return;
+    if (now == at_.get()) {
+        if (owed_ >= 0) Announce(owed_, owed_next_);
+        return;
+    }
+    owed_ = -1;
     if (now) {
         // Arrival: the station's name.
-        const int k = IndexOf(now);
-        if (k >= 0) Say(here_[std::size_t(k)]);
+        if (const int k = IndexOf(now); k >= 0) Announce(k, false);
     } else if (const int k = IndexOf(at_.get()); k >= 0) {
         // Departure: the next station along the way the train goes.
         const int n = mc->revers ? k - 1 : k + 1;
-        if (n >= 0 && n < int(names_.size())) Say(next_[std::size_t(n)]);
+        if (n >= 0 && n < int(names_.size())) Announce(n, true);
     }
     at_ = now;
 }

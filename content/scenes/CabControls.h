@@ -12,7 +12,7 @@ namespace metro::content {
 // object kObjectName). The simulated player finds the controls here and works them as a
 // person would: it drags the levers and presses the buttons, and the widgets call the
 // game's handlers.
-class CabControls : public eng::Component {
+class CabControls final : public eng::Component {
 public:
     static constexpr const char* kObjectName = "Cab";
 

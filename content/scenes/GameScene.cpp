@@ -554,7 +554,7 @@ void BuildGameScene(eng::Scene&) {
                          {12, kMapTravel * float(i) / 5.0f - 1}, {12, 2}),
                  Color(0.6f, 0.7f, 0.8f, 1))
             .SetRaycastTarget(false);
-    ui::Label(ui::Box("Distance", strip.transform(), {0.5f, 1}, {-22, 2}, {50, 20}), "500 m", 13,
+    ui::Label(ui::Box("Distance", strip.transform(), {0.5f, 1}, {-26, 2}, {58, 22}), "500 m", 15,
               kDimText, eng::TextAnchor::MiddleRight);
     ui::Fill(ui::Box("Train", strip.transform(), {0.5f, 0}, {0, -30}, {22, 28}), kGoldText,
              CabSprites::TrainMark())
@@ -770,6 +770,14 @@ void BuildGameScene(eng::Scene&) {
     AddReviewButton(ws, {0, -250}, review_ref);
     AddReviewButton(ls, {0, -128}, review_ref);
     AddReviewButton(ns, {0, -185}, review_ref);
+    // The tallest card: on a short canvas it closes up around its title and buttons.
+    canvas_go.AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
+        using Change = ShortScreenLayout::Change;
+        s.Add(ws, {{"Card", Change::Height, 56},
+                   {"Title", Change::Lower, 14},
+                   {"RateUs", Change::Lower, -12},
+                   {"Review", Change::Lower, -24}});
+    });
 
     BuildAuthoringView(mc, canvas_go);
 

@@ -60,14 +60,14 @@ void BuildStopAid(MainController& mc, eng::Transform& canvas) {
     ui::Fill(sign, kSign).SetRaycastTarget(false);
     // The word stands just left of the mark: over it, red on red, it could not be read.
     eng::Text& stop_word =
-        ui::Label(ui::Box("Stop", sign.transform(), {0.5f, 0.5f}, {-53, 0}, {40, 16}), "STOP", 12,
+        ui::Label(ui::Box("Stop", sign.transform(), {0.5f, 0.5f}, {-56, 0}, {46, 18}), "STOP", 14,
                   kSign, eng::TextAnchor::MiddleRight);
     stop_word.SetRaycastTarget(false);
     // The train's mark hangs below its nose, which is where the distance is measured from.
     ui::Fill(ui::Box("Train", st, {0.5f, 0}, {0, aid.train_y - 24}, {20, 24}), kGold,
              CabSprites::TrainMark())
         .SetRaycastTarget(false);
-    ui::Label(ui::Box("Range", st, {0.5f, 1}, {0, -10}, {70, 16}), "150 m", 12, kRail)
+    ui::Label(ui::Box("Range", st, {0.5f, 1}, {0, -10}, {72, 18}), "150 m", 14, kRail)
         .SetRaycastTarget(false);
 
     aid.ride = &mc;

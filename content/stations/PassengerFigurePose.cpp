@@ -1,6 +1,8 @@
 #include "content/stations/PassengerFigurePose.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Mathf.h"
 
@@ -11,6 +13,13 @@ void PassengerFigurePose::Update() {
     swing_ = a && a->IsInState("Walk")
                  ? stride_angle * std::sin(2.0f * eng::Mathf::PI * a->normalizedTime())
                  : 0.0f;
+    // Only this pose moves the limbs: a figure standing (or swinging) as it did in the last
+    // frame keeps the angles it has.
+    if (posed_ &&
+        std::bit_cast<std::uint32_t>(swing_) == std::bit_cast<std::uint32_t>(posed_swing_))
+        return;
+    posed_ = true;
+    posed_swing_ = swing_;
     // A positive X angle swings a hanging limb's lower end backward.
     auto pose = [](const eng::Ref<eng::Transform>& limb, float degrees) {
         if (eng::Transform* t = limb.get()) t->SetLocalEulerAngles({degrees, 0, 0});

@@ -21,6 +21,8 @@ public:
 
 private:
     float swing_ = 0.0f;
+    bool posed_ = false;  // the limbs stand at posed_swing_
+    float posed_swing_ = 0.0f;
 };
 
 }  // namespace metro::content

@@ -1,9 +1,11 @@
 #include "content/train/CarBodyMesh.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "content/train/TrainGeometry.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 
 namespace metro::content {
@@ -18,6 +20,7 @@ constexpr float half = G::body_width * 0.5f;
 constexpr float floor_y = G::floor_height;
 constexpr float roof_y = G::floor_height + G::body_height;
 constexpr float wall = 0.06f;
+constexpr float roof_bevel = 0.35f;  // how far in from each side the roof's flat begins
 const Color glass = Color::Hex(0x1c2630);
 const Color windscreen = Color::Hex(0x2c4150);
 const Color windscreen_glint = Color::Hex(0x6b8594);
@@ -116,6 +119,37 @@ void CabEnd(PartMesh& m, float z, float outward, Color livery) {
     m.Span({-0.24f, 0.68f, z + outward * 0.1f}, {0.24f, 0.99f, z + outward * 0.16f}, dark);
 }
 
+// The roof from `front` to `back`: a flat middle with a bevel down to each side wall, seams
+// along it, and the housings of the air conditioning with their fans near each end.
+void Roof(PartMesh& m, float front, float back, Color body) {
+    const Color bevel(body.r * 0.86f, body.g * 0.86f, body.b * 0.86f, 1.0f);
+    const float flat = half - roof_bevel;
+    const float length = front - back;
+    const float mid = (front + back) * 0.5f;
+    m.Span({-flat, roof_y - 0.15f, front}, {flat, roof_y, back}, body);
+    for (float sx : {1.0f, -1.0f}) {
+        // From the top of the wall (roof_y - 0.15 at the side) up to the flat's edge.
+        const float run = roof_bevel, rise = 0.15f;
+        const float width = std::sqrt(run * run + rise * rise);
+        const float tilt = std::atan2(rise, run) * eng::Mathf::Rad2Deg;
+        m.Box({sx * (half - run * 0.5f), roof_y - rise * 0.5f - 0.02f, mid}, {width, 0.05f, length},
+              eng::Quaternion::Euler(0, 0, sx * tilt), bevel);
+        m.Span({sx * 0.75f, roof_y, front - 0.3f}, {sx * 0.78f, roof_y + 0.01f, back + 0.3f}, dark);
+    }
+    const Color housing = Color::Hex(0x8f9399);
+    const Color grille = Color::Hex(0x3a3d42);
+    const eng::Quaternion upright = eng::Quaternion::identity();
+    for (auto [a, b] :
+         {std::pair{front - 3.0f, front - 6.0f}, std::pair{back + 6.0f, back + 3.0f}}) {
+        m.Span({-0.8f, roof_y, a}, {0.8f, roof_y + 0.25f, b}, housing);
+        // The fans at its ends, and the ribs of the grille between them.
+        for (float z : {a - 0.75f, b + 0.75f})
+            m.Cylinder({0, roof_y + 0.26f, z}, upright, 0.42f, 0.02f, grille, 16);
+        for (float z = b + 1.3f; z < a - 1.3f; z += 0.2f)
+            m.Span({-0.65f, roof_y + 0.25f, z}, {0.65f, roof_y + 0.265f, z + 0.07f}, grille);
+    }
+}
+
 void PlainEnd(PartMesh& m, float z, float outward) {
     m.Span({-half, floor_y, z}, {half, roof_y, z - outward * wall}, inner);
     // The gangway to the next car.
@@ -133,9 +167,7 @@ void CarBodyMesh::Append(PartMesh& m, const Style& style, float z0) {
     Bogie(m, z0 - 3.6f);
     Bogie(m, z0 - G::coupling_pitch + 3.6f);
     m.Span({-half, floor_y - 0.05f, front}, {half, floor_y, back}, Color::Hex(0x6c6f73));
-    m.Span({-half, roof_y - 0.15f, front}, {half, roof_y, back}, style.body);
-    m.Span({-0.8f, roof_y, front - 3.0f}, {0.8f, roof_y + 0.25f, front - 6.0f}, steel);
-    m.Span({-0.8f, roof_y, back + 6.0f}, {0.8f, roof_y + 0.25f, back + 3.0f}, steel);
+    Roof(m, front, back, style.body);
 
     const std::vector<Opening> openings = Openings(style, z0);
     for (float sx : {1.0f, -1.0f}) {

@@ -15,6 +15,13 @@ PartMesh& PartMesh::Box(eng::Vector3 centre, eng::Vector3 size, eng::Color color
     return *this;
 }
 
+PartMesh& PartMesh::Box(eng::Vector3 centre, eng::Vector3 size, eng::Quaternion rotation,
+                        eng::Color color) {
+    eng::MeshBuilder::Append(*mesh_, eng::MeshBuilder::Box(size, color),
+                             eng::Matrix4x4::TRS(centre, rotation, eng::Vector3::one()));
+    return *this;
+}
+
 PartMesh& PartMesh::Span(eng::Vector3 from, eng::Vector3 to, eng::Color color) {
     const eng::Vector3 size{std::fabs(to.x - from.x), std::fabs(to.y - from.y),
                             std::fabs(to.z - from.z)};

@@ -19,6 +19,9 @@ public:
 
     // A box given by its centre and size.
     PartMesh& Box(eng::Vector3 centre, eng::Vector3 size, eng::Color color);
+    // A box of `size` centred on `centre`, turned by `rotation`.
+    PartMesh& Box(eng::Vector3 centre, eng::Vector3 size, eng::Quaternion rotation,
+                  eng::Color color);
     // A box given by two opposite corners.
     PartMesh& Span(eng::Vector3 from, eng::Vector3 to, eng::Color color);
     // A rectangle of `size` centred on `centre`, turned by `yaw` degrees about Y; at yaw 0 it

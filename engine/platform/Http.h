@@ -32,6 +32,15 @@ public:
     // With limits of its own (a smaller size cap for a small file, say).
     static std::shared_ptr<HttpRequest> Get(std::string url, const HttpLimits& limits);
 
+    // A file of the game's own that is served beside the web page, such as
+    // "announcements/line-1/00-here.ogg": a path relative to the page's folder. It goes to
+    // the server the page itself came from, as the page's other files do, not out to the
+    // network, so it needs no consent. A path that could lead anywhere else (a scheme, a
+    // leading '/', a '..' part, or any character but letters, digits and "-_./") fails at
+    // once. A failure is not logged: the caller says once what it went without.
+    static std::shared_ptr<HttpRequest> GetPageFile(std::string path, const HttpLimits& limits);
+    static bool IsPageFilePath(std::string_view path);
+
     static void SetNetworkAllowed(bool allowed);
     static bool networkAllowed();
     // Requests refused because the network was closed, since the start (tests).

@@ -15,26 +15,40 @@ Transform* Transform::parent() const {
 }
 
 void Transform::MarkDirty() {
-    if (dirty_) return;
-    dirty_ = true;
+    if (positionDirty_ && rotationDirty_) return;
+    positionDirty_ = rotationDirty_ = true;
     for (const auto& child : gameObject().children_) child->transform().MarkDirty();
 }
 
-void Transform::Recompute() const {
-    static std::uint64_t stamps = 0;
+namespace {
+std::uint64_t stamps = 0;
+}  // namespace
+
+void Transform::RecomputePosition() const {
+    // The chain of local values gives the point, not the parent's world values.
     const Transform* p = parent();
     if (p) {
-        p->Refresh();
-        worldRotation_ = (p->worldRotation_ * localRotation_).normalized();
+        p->RefreshPosition();
         worldPosition_ = p->TransformPoint(localPosition_);
+    } else {
+        worldPosition_ = localPosition_;
+    }
+    worldStamp_ = ++stamps;
+    positionDirty_ = false;
+}
+
+void Transform::RecomputeRotation() const {
+    const Transform* p = parent();
+    if (p) {
+        p->RefreshRotation();
+        worldRotation_ = (p->worldRotation_ * localRotation_).normalized();
         worldScale_ = Vector3::Scale(p->worldScale_, localScale_);
     } else {
         worldRotation_ = localRotation_;
-        worldPosition_ = localPosition_;
         worldScale_ = localScale_;
     }
     worldStamp_ = ++stamps;
-    dirty_ = false;
+    rotationDirty_ = false;
 }
 
 void Transform::SetPosition(Vector3 pos) {

@@ -48,19 +48,19 @@ public:
     }
 
     Vector3 position() const {
-        Refresh();
+        RefreshPosition();
         return worldPosition_;
     }
     void SetPosition(Vector3 p);
     Quaternion rotation() const {
-        Refresh();
+        RefreshRotation();
         return worldRotation_;
     }
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 lossyScale() const {
-        Refresh();
+        RefreshRotation();
         return worldScale_;
     }
     void SetPositionAndRotation(Vector3 p, Quaternion q);
@@ -110,19 +110,26 @@ public:
     // above it moved): callers that keep points derived from this transform compare it to
     // know whether theirs still hold.
     std::uint64_t worldStamp() const {
-        Refresh();
+        RefreshPosition();
+        RefreshRotation();
         return worldStamp_;
     }
 
 private:
-    // This transform and everything under it must work out their world values again. A
-    // transform whose values hold has a parent whose values hold, so the walk stops at the
-    // first one already marked.
+    // This transform and everything under it must work out their world values again. The
+    // position and the rotation with the scale are worked out apart (a coupling point's
+    // position needs no rotation). A transform whose position holds has a parent whose
+    // position holds, and the same for the rotation, so the walk stops at the first one
+    // with both already marked.
     void MarkDirty();
-    void Refresh() const {
-        if (dirty_) Recompute();
+    void RefreshPosition() const {
+        if (positionDirty_) RecomputePosition();
     }
-    void Recompute() const;
+    void RefreshRotation() const {
+        if (rotationDirty_) RecomputeRotation();
+    }
+    void RecomputePosition() const;
+    void RecomputeRotation() const;
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
@@ -131,7 +138,8 @@ private:
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
     mutable std::uint64_t worldStamp_ = 0;
-    mutable bool dirty_ = true;
+    mutable bool positionDirty_ = true;
+    mutable bool rotationDirty_ = true;  // the rotation and the scale
 };
 
 }  // namespace eng

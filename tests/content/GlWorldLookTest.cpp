@@ -1,6 +1,7 @@
 // The world's fittings drawn by the OpenGL renderer into an offscreen picture and read back:
 // the stop board lit by a headlight from in front and from behind, the tunnel round a signal
-// at red, the passengers against the tiles and the view from the driver's seat. Needs a
+// at red, the passengers against the tiles, the view from the driver's seat and an open door
+// seen from the platform. Needs a
 // display (scripts/screenshots.sh runs it under Xvfb); skips without.
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
 #include "rules/Semaphore.h"
+#include "train/Door.h"
+#include "train/MainTrain.h"
+#include "train/Train.h"
 
 namespace {
 
@@ -253,6 +257,31 @@ TEST_F(GlWorldLookTest, FromTheDriversSeatOnlyTheLineAheadShows) {
     const Rgb face = At(kW / 2, kH / 2);
     EXPECT_GT(std::abs(face.r - 77) + std::abs(face.g - 153) + std::abs(face.b - 230), 30)
         << "the head car is there";
+}
+
+TEST_F(GlWorldLookTest, AnOpenDoorShowsTheLitCarThroughIt) {
+    // Seen from the platform at the station camera's angle, a closed door is its grey leaves;
+    // once the door has opened (the leaves driven by the door's own movement), the same
+    // place shows the lit inside of the car.
+    RenderSettings::SetAmbientLight(Color(0.6f, 0.6f, 0.6f));
+    GameObject& train = metro::content::BuildPlayerTrain(nullptr);
+    metro::Train& car = *train.transform().Find("Car1")->gameObject().GetComponent<metro::Train>();
+    metro::Door& door = *car.GetDoors(true).front();
+    runtime.Step();  // the doors start closed
+    const Vector3 middle = door.Center().TransformPoint({0, 1.4f, 0});
+    const Vector3 out = car.transform().right();
+    const Vector3 along = car.transform().forward();
+    Eye(middle + out * 4.5f + along * 3.5f + Vector3(0, 0.8f, 0), middle, false);
+    Draw();
+    const Rgb closed = At(kW / 2, kH / 2);
+    door.Open();
+    for (int i = 0; i < 150; ++i) runtime.Step();
+    ASSERT_FALSE(door.Animating());
+    Draw();
+    const Rgb open = At(kW / 2, kH / 2);
+    EXPECT_LT(closed.r + closed.g + closed.b, 3 * 110) << "the closed leaves";
+    EXPECT_GT(open.r + open.g + open.b, 3 * 150) << "the lit car through the open door";
+    EXPECT_GT(open.r, open.b + 15) << "in the warm light of its lamps";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/TappedAudioBackend.h"
 #include "engine/audio/VoiceTable.h"
 #include "engine/backends/null/NullAudioBackend.h"
 #include "engine/core/Log.h"
@@ -286,4 +288,41 @@ TEST_F(Audio, MixerGroupGainReachesPlayingSources) {
     EXPECT_EQ(fx->volume, 0.0f);
     AudioMixer::Reset();
     EXPECT_FLOAT_EQ(fx->volume, 0.5f);
+}
+
+// A tapped backend hears of each start with the gain and pitch it plays at, and passes
+// everything on: the source behind it plays, ends and stops as it would without the tap.
+TEST(TappedAudio, ReportsEachStartAndPassesEverythingOn) {
+    Runtime runtime;
+    struct Start {
+        std::string clip;
+        float volume, pitch;
+    };
+    std::vector<Start> starts;
+    auto inner = std::make_unique<NullAudioBackend>();
+    NullAudioBackend* null = inner.get();
+    AudioBackend::Install(std::make_unique<TappedAudioBackend>(
+        std::move(inner), [&](const AudioClip& c, float volume, float pitch) {
+            starts.push_back({c.name(), volume, pitch});
+        }));
+    AudioSource& s = GameObject::Create("speaker").AddComponent<AudioSource>([](AudioSource& a) {
+        a.SetClip(HalfSecond());
+        a.SetPlayOnAwake(false);
+        a.SetVolume(0.5f);
+        a.SetPitch(2.0f);
+    });
+    s.Play();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].clip, "half");
+    EXPECT_FLOAT_EQ(starts[0].volume, 0.5f);
+    EXPECT_FLOAT_EQ(starts[0].pitch, 2.0f);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_TRUE(null->Find(s.voice())->playing);
+    runtime.Steps(20);  // a half-second clip at double speed ends after 15 frames
+    EXPECT_FALSE(s.isPlaying());
+    s.Play();
+    s.Pause();
+    EXPECT_TRUE(null->Find(s.voice())->paused);
+    EXPECT_EQ(starts.size(), 2u);
+    AudioBackend::Install(nullptr);
 }

@@ -153,6 +153,46 @@ TEST_F(FakeHttpFixture, NothingGoesOutWhileTheNetworkIsClosed) {
     EXPECT_EQ(fake->requested(), std::vector<std::string>{"http://a/ok"});
 }
 
+// The game's own files beside the page come without the player's network consent, but
+// only by a plain relative path; whatever else looks like one is refused at once, and a
+// failure is left to the caller to report.
+TEST_F(FakeHttpFixture, PageFilesNeedNoConsentAndOnlyPlainRelativePathsGo) {
+    Http::SetNetworkAllowed(false);
+    fake->Respond("announcements/line-1/00-here.ogg", "OggS");
+    fake->Respond("announcements/line-1/01-here.ogg", "gone", 404);
+    struct Case {
+        const char* path;
+        bool sent;
+        bool ok;
+    } cases[] = {
+        {"announcements/line-1/00-here.ogg", true, true},
+        {"announcements/line-1/01-here.ogg", true, false},
+        {"http://elsewhere.example/a.ogg", false, false},
+        {"//elsewhere.example/a.ogg", false, false},
+        {"/etc/passwd", false, false},
+        {"announcements/../../secret", false, false},
+        {"../sw.js", false, false},
+        {"announcements//line-1", false, false},
+        {"announcements/line-1/00-here.ogg?x=1", false, false},
+        {"announcements\\line-1", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        const std::size_t before = fake->requested().size();
+        auto request = Http::GetPageFile(c.path, {});
+        if (!c.sent) {
+            EXPECT_EQ(request->state(), State::Failed) << "refused at once";
+        }
+        runtime.Step();
+        EXPECT_EQ(fake->requested().size(), before + (c.sent ? 1 : 0));
+        EXPECT_EQ(request->ok(), c.ok);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+    EXPECT_EQ(Http::pendingCount(), 0u);
+}
+
 // A server may put anything into an address or an error: the warning holds it escaped and
 // cut short.
 TEST_F(FakeHttpFixture, RemoteBytesReachTheLogEscapedAndCutShort) {

@@ -111,19 +111,30 @@ TEST_F(TransformCache, EveryMoveAboveShowsInTheNextReadBelow) {
              f.leaf.transform().SetLocalPosition({1, 1, 1});
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Chain f;
-        const Vector3 before = f.leaf.transform().position();  // kept from here on
-        f.ExpectLeafAgreesWithItsChain();
-        c.move(f);
-        f.ExpectLeafAgreesWithItsChain();
-        EXPECT_GT(Vector3::Distance(before, f.leaf.transform().position()) +
-                      Vector3::Distance(Vector3::one(), f.leaf.transform().lossyScale()) +
-                      (f.leaf.transform().forward() - Vector3::forward()).magnitude(),
-                  1e-3f)
-            << "the move changed nothing below: the case tests nothing";
-    }
+    // The position and the rotation are kept apart: before the move, one or both have been
+    // read below it, and in the middle the other one than at the leaf.
+    for (const Case& c : cases)
+        for (const char* read : {"position", "rotation", "both"}) {
+            SCOPED_TRACE(c.what + ", " + read + " read before");
+            Chain f;
+            const Vector3 before = f.leaf.transform().localToWorldMatrix().MultiplyPoint3x4({});
+            if (read[0] == 'p') {
+                (void)f.leaf.transform().position();
+                (void)f.middle.transform().rotation();
+            } else if (read[0] == 'r') {
+                (void)f.leaf.transform().rotation();
+                (void)f.middle.transform().position();
+            } else {
+                f.ExpectLeafAgreesWithItsChain();
+            }
+            c.move(f);
+            f.ExpectLeafAgreesWithItsChain();
+            EXPECT_GT(Vector3::Distance(before, f.leaf.transform().position()) +
+                          Vector3::Distance(Vector3::one(), f.leaf.transform().lossyScale()) +
+                          (f.leaf.transform().forward() - Vector3::forward()).magnitude(),
+                      1e-3f)
+                << "the move changed nothing below: the case tests nothing";
+        }
 }
 
 TEST_F(TransformCache, TheStampMovesOnlyWhenSomethingAboveMoved) {

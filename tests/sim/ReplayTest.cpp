@@ -72,6 +72,39 @@ TEST(Replay, RecordedRidesReplayToTheSameEvents) {
     }
 }
 
+// A script ride by pointer works the cab as a player's hand does: its presses and levers are
+// input (recorded, and ridden again to the same events), the pause button holds the ride.
+TEST(Replay, AScriptRideByPointerIsPlayedAsInputAndReplays) {
+    metro::testing::TempDir dir;
+    const std::string script = (dir.path / "ride.script").string();
+    WriteFile(script, "0.5 doors\n5 doors\n7 speed 1\n12 pause\n15 resume\n");
+    const std::string file = (dir.path / "ride.replay").string();
+    SimOptions o;
+    o.level = 1;
+    o.driver = SimDriver::Script;
+    o.scriptFile = script;
+    o.input = SimInput::Pointer;
+    o.maxSeconds = 20;
+    o.prefs = {{"first time", 0}};
+    o.recordFile = file;
+    const auto original = GameRide(o);
+    ASSERT_EQ(original.outcome.exitCode, 0) << original.outcome.error;
+    const auto doors = original.OfType("doors");
+    ASSERT_EQ(doors.size(), 2u) << original.text;
+    EXPECT_TRUE(doors[0]->Find("open")->AsBool());
+    EXPECT_FALSE(doors[1]->Find("open")->AsBool());
+    // The clock stood for the three seconds of the pause (and the ad at the start).
+    EXPECT_GE(double(original.outcome.frames) - original.outcome.seconds * 60.0, 3 * 60.0);
+    Replay recorded;
+    std::string error;
+    ASSERT_TRUE(Replay::Load(file, recorded, error)) << error;
+    EXPECT_TRUE(recorded.UsesPointer());
+
+    const auto again = GameRide(ReplayOf(file));
+    ASSERT_EQ(again.outcome.exitCode, 0) << again.outcome.error;
+    EXPECT_EQ(again.text, original.text);
+}
+
 // Anything but an intact recording of this data is refused with one line that says why,
 // and no ride runs.
 TEST(Replay, DamagedOrForeignRecordingsAreRefused) {

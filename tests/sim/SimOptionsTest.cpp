@@ -62,8 +62,6 @@ TEST(SimOptions, BadArgumentsNameWhatIsWrong) {
         {{"--line", "1", "--bogus"}, "unknown argument '--bogus'"},
         {{"--line", "1", "--driver", "script"}, "needs --script"},
         {{"--line", "1", "--input", "touch"}, "widgets, pointer or keys, got 'touch'"},
-        {{"--line", "1", "--driver", "script", "--script", "s.txt", "--input", "keys"},
-         "--input needs the autopilot"},
         {{"--line", "1", "--record", "r.replay"}, "--input pointer or keys"},
         {{"--replay", "r.replay", "--level", "2"}, "brings its own ride"},
         {{"--replay", "r.replay", "--pref", "gold=5"}, "leave out --pref"},

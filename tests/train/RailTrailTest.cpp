@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "train/RailTrail.h"
+
+using eng::Vector3;
+using metro::RailTrail;
+
+namespace {
+
+float LeaveSphere(Vector3 a, Vector3 dir, Vector3 centre, float length) {
+    const Vector3 w = a - centre;
+    const float b = Vector3::Dot(w, dir);
+    const float c = w.sqrMagnitude() - length * length;
+    return -b + std::sqrt(std::fmax(b * b - c, 0.0f));
+}
+
+// The walk over the corners as the path defines it, every piece measured afresh.
+Vector3 WalkBehind(const std::vector<Vector3>& newest_first, Vector3 front, float length,
+                   std::size_t& cursor, Vector3 away) {
+    Vector3 a = front, before = front;
+    for (; cursor < newest_first.size(); ++cursor) {
+        const Vector3 b = newest_first[cursor];
+        const Vector3 piece = b - a;
+        const float piece_length = piece.magnitude();
+        if (piece_length > 1e-6f && (b - front).sqrMagnitude() >= length * length) {
+            const Vector3 dir = piece / piece_length;
+            return a + dir * std::fmin(LeaveSphere(a, dir, front, length), piece_length);
+        }
+        if (piece_length > 1e-6f) before = a;
+        a = b;
+    }
+    Vector3 dir = a - before;
+    dir = dir.sqrMagnitude() > 1e-12f ? dir.normalized() : away;
+    return a + dir * LeaveSphere(a, dir, front, length);
+}
+
+bool SameBits(Vector3 p, Vector3 q) {
+    return std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(q.x) &&
+           std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(q.y) &&
+           std::bit_cast<std::uint32_t>(p.z) == std::bit_cast<std::uint32_t>(q.z);
+}
+
+}  // namespace
+
+// A winding way with repeated corners (the head stood still), a ring that forgets its oldest
+// corners, and a train of cars each searching on from where the one before it stopped: the
+// points found are those of the plain walk over the corners, to the last bit.
+TEST(RailTrail, FindsThePointsThePlainWalkFinds) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> turn(-0.3f, 0.3f), step(0.0f, 2.5f);
+    RailTrail trail(48);
+    std::vector<Vector3> newest_first;
+    Vector3 at{100.5f, -3.25f, 20.0f};
+    float heading = 0.0f;
+    for (int push = 0; push < 200; ++push) {
+        trail.Push(at);
+        newest_first.insert(newest_first.begin(), at);
+        if (newest_first.size() > 48) newest_first.pop_back();
+        ASSERT_EQ(trail.size(), newest_first.size());
+        heading += turn(rng);
+        const float s = push % 7 == 3 ? 0.0f : step(rng);  // now and then the same corner again
+        at = at + Vector3{std::sin(heading) * s, 0.01f * s, std::cos(heading) * s};
+        Vector3 front = at;
+        std::size_t cursor = 0, expected_cursor = 0;
+        for (int car = 0; car < 5; ++car) {
+            SCOPED_TRACE(testing::Message() << "push " << push << ", car " << car);
+            const float length = car == 0 ? 1.5f : 19.75f;
+            const Vector3 away{0, 0, -1};
+            const Vector3 got = trail.PointBehind(front, length, cursor, away);
+            const Vector3 want = WalkBehind(newest_first, front, length, expected_cursor, away);
+            ASSERT_TRUE(SameBits(got, want));
+            ASSERT_EQ(cursor, expected_cursor);
+            front = got;
+        }
+    }
+    trail.Clear();
+    EXPECT_EQ(trail.size(), 0u);
+    std::size_t cursor = 0;
+    const Vector3 behind = trail.PointBehind({0, 0, 0}, 10.0f, cursor, {0, 0, -1});
+    EXPECT_NEAR(behind.z, -10.0f, 1e-5f) << "with no corners the way goes straight back";
+}
