@@ -14,6 +14,9 @@ constexpr float kBehind = 60.0f;  // how far behind the head a point is still me
 // A point this much farther than kAside from a run's sphere matches none of its stretches,
 // rounding included.
 constexpr float kRunMargin = kAside + 2.0f;
+// A run's length summed in another order than a walk sums it differs from the walk's sum by
+// far less than this share (and a metre on top).
+constexpr float kRunSlack = 1.001f;
 
 // The point p projected on the segment a→b: the distance from a along it and
 // from the line.
@@ -67,8 +70,11 @@ void RouteMeasure::Fill(Piece& piece, const SubwayNode& node,
         Run& run = piece.runs[k];
         run.centre = (lo + hi) * 0.5f;
         run.radius = 0;
-        for (std::size_t i = first; i <= last; ++i)
+        run.length = 0;
+        for (std::size_t i = first; i <= last; ++i) {
             run.radius = std::max(run.radius, eng::Vector3::Distance(run.centre, piece.points[i]));
+            if (i > first) run.length += piece.lengths[i];
+        }
     }
 }
 
@@ -134,8 +140,13 @@ bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float 
             const Run& run = piece.runs[std::size_t((i - 1) / kRun)];
             const int run_end = std::min(last, ((i - 1) / kRun + 1) * kRun);
             if (eng::Vector3::Distance(run.centre, point) > run.radius + kRunMargin) {
-                for (; i <= run_end && travelled < limit; ++i)
-                    travelled += piece.lengths[std::size_t(i)];
+                if (travelled + run.length * kRunSlack + 1.0f < limit) {
+                    // The limit lies beyond this run, rounding and all: no need to ask.
+                    for (; i <= run_end; ++i) travelled += piece.lengths[std::size_t(i)];
+                } else {
+                    for (; i <= run_end && travelled < limit; ++i)
+                        travelled += piece.lengths[std::size_t(i)];
+                }
                 b = P[std::size_t(i - 1)];
                 continue;
             }

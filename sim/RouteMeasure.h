@@ -30,6 +30,7 @@ private:
     struct Run {
         eng::Vector3 centre;
         float radius = 0;
+        float length = 0;  // of all its stretches
     };
     struct Piece {
         const std::vector<eng::Vector3>* source = nullptr;

@@ -71,7 +71,8 @@ SpeedChart& BuildChart(Transform& sheet) {
     eng::RectTransform& frame = ui::Stretch("Chart", sheet, {0, 0}, {1, 0});
     frame.SetPivot({0, 0});
     frame.SetAnchoredPosition({110, 56});
-    frame.SetSizeDelta({-150, 210});
+    // Low enough that the station names over it stay clear of the last rows of the lists.
+    frame.SetSizeDelta({-150, 186});
     ui::Fill(frame, kPlot).SetRaycastTarget(false);
     Transform& plot = frame.transform();
     SpeedChart& chart = frame.gameObject().AddComponent<SpeedChart>();
@@ -175,10 +176,10 @@ RideReviewScreen& BuildRideReview(Transform& canvas) {
     canvas.gameObject().AddComponent<ShortScreenLayout>([&](ShortScreenLayout& s) {
         using Change = ShortScreenLayout::Change;
         s.Add(lists, Change::Height, 64);
-        s.Add(eng::RectTransform::Of(review.chart->gameObject()), Change::Height, 80);
-        s.Add(eng::RectTransform::Of(review.stop_rows[5]->gameObject()), Change::Hide, 15);
-        s.Add(eng::RectTransform::Of(review.stop_rows[4]->gameObject()), Change::Hide, 75);
-        s.Add(eng::RectTransform::Of(review.penalty_rows[2]->gameObject()), Change::Hide, 10);
+        s.Add(eng::RectTransform::Of(review.chart->gameObject()), Change::Height, 56);
+        s.Add(eng::RectTransform::Of(review.stop_rows[5]->gameObject()), Change::Hide, 4);
+        s.Add(eng::RectTransform::Of(review.stop_rows[4]->gameObject()), Change::Hide, 60);
+        s.Add(eng::RectTransform::Of(review.penalty_rows[2]->gameObject()), Change::Hide, 4);
     });
     sheet.gameObject().SetActive(false);
     return review;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "engine/scene/Object.h"
 
@@ -16,7 +17,7 @@ inline char kComponentTypeKey = 0;
 using ComponentType = const void*;
 template <class T>
 ComponentType ComponentTypeOf() {
-    return &kComponentTypeKey<T>;
+    return &kComponentTypeKey<std::remove_cv_t<T>>;
 }
 
 // Something attached to a GameObject. Components are copied by Instantiate with their

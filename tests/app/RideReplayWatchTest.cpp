@@ -10,6 +10,7 @@
 #include "app/RideReplayWatch.h"
 #include "content/scenes/GameData.h"
 #include "content/scenes/Scenes.h"
+#include "engine/core/Log.h"
 #include "engine/platform/FilePrefsStore.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -176,6 +177,7 @@ TEST_F(WatchFixture, EscapeStopsThePlayback) {
 TEST_F(WatchFixture, ARecordingThatCannotBeReadIsExplainedOnTheReview) {
     // The replays folder cannot be made: a file stands where it would be.
     std::ofstream(save.path / "replays") << "not a folder";
+    eng::LogCapture log;
     WinMission4();
     OpenReview();
     eng::Transform& review = RideReviewScreen::Instance->transform();
@@ -186,4 +188,5 @@ TEST_F(WatchFixture, ARecordingThatCannotBeReadIsExplainedOnTheReview) {
     eng::Transform* note = review.Find("WatchNote");
     ASSERT_TRUE(note && note->gameObject().activeSelf());
     EXPECT_EQ(note->gameObject().GetComponent<eng::Text>()->text(), "NO REPLAY: CAN'T READ IT");
+    EXPECT_TRUE(log.Contains("can't write the replay")) << "the game's log says why";
 }

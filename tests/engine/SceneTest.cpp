@@ -312,6 +312,7 @@ TEST_F(Objects, ComponentsAreFoundByTheirClassAndTheClassesItDerivesFrom) {
         Component& second = g->componentAt(2);
         EXPECT_EQ(g->GetComponent<Wheel>(), &first);
         EXPECT_EQ(g->GetComponent<Part>(), &first) << "a Wheel is a Part, and it comes first";
+        EXPECT_EQ(g->GetComponent<const Wheel>(), &first);
         EXPECT_EQ(g->GetComponent<Lamp>(), nullptr);
         EXPECT_EQ(g->GetComponent<Transform>(), &g->transform());
         std::vector<Part*> parts;

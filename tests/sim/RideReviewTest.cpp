@@ -6,6 +6,7 @@
 #include "content/scenes/CabControls.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -151,6 +152,62 @@ TEST(RideReview, TheWinScreenOpensTheReviewAndGetsItBack) {
     EXPECT_TRUE(opened);
     EXPECT_TRUE(held);
     EXPECT_TRUE(back);
+}
+
+// At the desktop's size and on a phone held sideways (the shortest canvas), the review's
+// rows stand clear of its chart, and the chart's station names stay inside the plot, clear
+// of the km/h figures at its side.
+TEST(RideReview, ListsChartAndNamesStandApartAtEverySize) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{844, 390}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        eng::Screen::SetSize(w, h);
+        bool checked = false;
+        GameRide(MissionRun(1), {}, [&] {
+            MainController* mc = MainController::Instance.get();
+            RideReviewScreen* review = RideReviewScreen::Instance.get();
+            if (checked || !mc || !review || !mc->win_screen || !mc->win_screen->activeSelf())
+                return true;
+            checked = true;
+            eng::Transform* button = mc->win_screen->transform().Find("Review");
+            EXPECT_TRUE(
+                content::CabControls::Press(button->gameObject().GetComponent<eng::Button>()));
+            auto rect = [](eng::Transform& t) {
+                return eng::RectTransform::Of(t.gameObject()).screenRect();
+            };
+            auto apart = [](const eng::Rect& a, const eng::Rect& b) {
+                return a.xMax() <= b.xMin() + 0.5f || b.xMax() <= a.xMin() + 0.5f ||
+                       a.yMax() <= b.yMin() + 0.5f || b.yMax() <= a.yMin() + 0.5f;
+            };
+            eng::Transform& chart = *review->transform().Find("Chart");
+            const eng::Rect plot = rect(chart);
+            std::vector<eng::Rect> names, figures;
+            for (int i = 0; i < chart.childCount(); ++i) {
+                eng::Transform& c = chart.GetChild(i);
+                if (!c.gameObject().activeSelf()) continue;
+                if (c.gameObject().name() == "StationName") names.push_back(rect(c));
+                if (c.gameObject().name() == "GridKmh") figures.push_back(rect(c));
+            }
+            EXPECT_GE(names.size(), 2u) << "the start and the finish";
+            for (const eng::Rect& n : names) {
+                EXPECT_GE(n.xMin(), plot.xMin() - 0.5f);
+                EXPECT_LE(n.xMax(), plot.xMax() + 0.5f);
+                for (const eng::Rect& f : figures) EXPECT_TRUE(apart(n, f));
+            }
+            for (const char* list : {"Lists/Stops", "Lists/Penalties"}) {
+                eng::Transform& rows = *review->transform().Find(list);
+                for (int i = 0; i < rows.childCount(); ++i) {
+                    eng::Transform& row = rows.GetChild(i);
+                    if (!row.gameObject().activeSelf()) continue;
+                    EXPECT_TRUE(apart(rect(row), plot)) << list << " row " << i;
+                    for (const eng::Rect& n : names)
+                        EXPECT_TRUE(apart(rect(row), n)) << list << " row " << i;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(checked) << "the ride should be won";
+    }
+    eng::Screen::SetSize(1280, 720);
 }
 
 // Swapping the levers moves them (and their captions) across at once, mid-ride, and back.

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Json.h"
@@ -130,7 +131,31 @@ void Emphasise(std::vector<float>& v) {
     }
 }
 
-// Where near `at` the capture holds the clip best, and how well.
+// How well `c` matches `w` at each lag: the best normalised correlation and its lag.
+std::pair<double, std::size_t> Best(const std::vector<float>& c, const std::vector<float>& w) {
+    std::pair<double, std::size_t> best{0.0, 0};
+    double cc = 0;
+    for (float v : c) cc += double(v) * v;
+    if (cc <= 0 || c.empty() || w.size() < c.size()) return best;
+    // A running sum of the window's energy under the clip.
+    double ww = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) ww += double(w[i]) * w[i];
+    for (std::size_t lag = 0; lag + c.size() <= w.size(); ++lag) {
+        if (lag > 0)
+            ww += double(w[lag + c.size() - 1]) * w[lag + c.size() - 1] -
+                  double(w[lag - 1]) * w[lag - 1];
+        double cw = 0;
+        for (std::size_t i = 0; i < c.size(); ++i) cw += double(c[i]) * w[lag + i];
+        const double r = ww > 1e-12 ? cw / std::sqrt(cc * ww) : 0.0;
+        if (r > best.first) best = {r, lag};
+    }
+    return best;
+}
+
+// Where near `at` the capture holds the clip best, and how well. Both are tilted towards the
+// high frequencies, which lifts clicks and voices over the rumble; a longer clip (a low
+// buzz among them) may match better as it is, and takes the better of the two. A click
+// compared as it is would find look-alikes in the rumble.
 Found Find(const WavFile& capture, const WavFile& clip, double pitch, double at) {
     const double length = std::min(1.5, clip.seconds() / pitch);
     const int step = length > 0.4 ? 4 : 1;
@@ -139,33 +164,19 @@ Found Find(const WavFile& capture, const WavFile& clip, double pitch, double at)
     std::vector<float> c = AsPlayed(clip, pitch, capture.rate, step, length);
     std::vector<float> w = Decimated(capture, from, to, step);
     const std::vector<float> plain = w;
+    const auto as_is = step > 1 ? Best(c, w) : std::pair<double, std::size_t>{0.0, 0};
     Emphasise(c);
     Emphasise(w);
-    Found best;
-    if (c.empty() || w.size() < c.size()) return best;
-    double cc = 0;
-    for (float v : c) cc += double(v) * v;
-    if (cc <= 0) return best;
-    // A running sum of the window's energy under the clip.
-    double ww = 0;
-    for (std::size_t i = 0; i < c.size(); ++i) ww += double(w[i]) * w[i];
-    for (std::size_t lag = 0; lag + c.size() <= w.size(); ++lag) {
-        if (lag > 0) {
-            ww += double(w[lag + c.size() - 1]) * w[lag + c.size() - 1] -
-                  double(w[lag - 1]) * w[lag - 1];
-        }
-        double cw = 0;
-        for (std::size_t i = 0; i < c.size(); ++i) cw += double(c[i]) * w[lag + i];
-        const double r = ww > 1e-12 ? cw / std::sqrt(cc * ww) : 0.0;
-        if (r > best.match) {
-            best.match = r;
-            best.onset = std::max(0.0, from) + double(lag * std::size_t(step)) / capture.rate;
-            double level = 0;
-            for (std::size_t i = 0; i < c.size(); ++i) level += double(plain[lag + i]) * plain[lag + i];
-            best.level = Db(std::sqrt(level / double(c.size())));
-        }
-    }
-    return best;
+    const auto best = std::max(as_is, Best(c, w));
+    Found found;
+    if (c.empty() || plain.size() < c.size()) return found;
+    found.match = best.first;
+    found.onset = std::max(0.0, from) + double(best.second * std::size_t(step)) / capture.rate;
+    double level = 0;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        level += double(plain[best.second + i]) * plain[best.second + i];
+    found.level = Db(std::sqrt(level / double(c.size())));
+    return found;
 }
 
 const WavFile* Clip(Ride& ride, const std::string& file, std::string& error) {

@@ -8,7 +8,10 @@ namespace {
 
 // clang-format off
 EM_JS(int, JsCanVibrate, (), {
-    return (typeof navigator !== "undefined" && "vibrate" in navigator) ? 1 : 0;
+    // Desktop Chromium has navigator.vibrate too, and it does nothing there: a phone or a
+    // tablet is one with a touch screen as well.
+    if (typeof navigator === "undefined" || !("vibrate" in navigator)) return 0;
+    return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
 });
 EM_JS(void, JsVibrate, (int ms), {
     // A browser may refuse (no user gesture yet, a frame without permission): no buzz then.
