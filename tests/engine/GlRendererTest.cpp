@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -445,6 +446,112 @@ TEST_P(GlRendererTest, ShrunkPicturesKeepDetailUntilTheyNeedTheirSmallerCopies) 
             }
         EXPECT_GE(hi - lo, c.minContrast) << c.name;
         EXPECT_LE(hi - lo, c.maxContrast) << c.name;
+    }
+}
+
+// A picture `size` texels square, transparent outside a rounded rectangle `inset` texels in
+// from its edges with corners of radius `radius` and a soft rim (a disc when the radius is
+// half the rectangle's side), with colours that change from texel to texel.
+std::shared_ptr<Texture2D> RoundedPicture(int size, float inset, float radius) {
+    std::vector<std::uint8_t> px(std::size_t(size) * std::size_t(size) * 4);
+    const float lo = inset + radius, hi = float(size) - inset - radius;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float cx = std::clamp(float(x) + 0.5f, lo, hi);
+            const float cy = std::clamp(float(y) + 0.5f, lo, hi);
+            const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            std::uint8_t* p = &px[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4];
+            p[0] = std::uint8_t(x * 255 / size), p[1] = std::uint8_t(y * 255 / size), p[2] = 90;
+            p[3] = std::uint8_t(255.0f * std::clamp(radius - d, 0.0f, 1.0f));
+        }
+    auto t = std::make_shared<Texture2D>();
+    t->SetPixels(size, size, px);
+    return t;
+}
+
+// Sprites drawn in parts along their pictures' coverage: their transparent parts left out,
+// their opaque parts unblended and hiding the scene. The picture is the one drawing them
+// whole gives, but for a unit of colour in a few pixels along the seams: a disc at full size,
+// half and a quarter (from the smaller copies), turned and see-through, and a nine-sliced
+// plate whose corners come from the smaller copies.
+TEST_P(GlRendererTest, SpritesDrawnInPartsGiveThePictureTheyGiveWhole) {
+    MakeCamera(Color(0, 0, 1));
+    RenderSettings::SetAmbientLight(Color::white());
+    Square(0, 0, 5).transform().SetLocalScale({10, 10, 1});
+    const auto disc = RoundedPicture(128, 10, 54);
+    const auto plate = RoundedPicture(64, 1, 12);
+    Canvas& canvas = GameObject::Create("canvas").AddComponent<Canvas>();  // scale 1/4
+    // Sizes and places in pixels.
+    const auto image = [&](const std::shared_ptr<Texture2D>& picture, Vector2 topLeft, Vector2 size,
+                           float angle, Color color, SpriteBorder border = {}) {
+        RectTransform& rt = RectTransform::Create("sprite", &canvas.transform());
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetPivot({0, 1});
+        rt.SetAnchoredPosition({topLeft.x * 4, 720 - topLeft.y * 4});
+        rt.SetSizeDelta(size * 4);
+        rt.gameObject().transform().SetLocalEulerAngles({0, 0, angle});
+        Image& i = rt.gameObject().AddComponent<Image>();
+        const float side = float(picture->width());
+        i.SetSprite(Sprite::Create(picture, Rect(0, 0, side, side), {0.5f, 0.5f}, 100.0f, border));
+        i.SetColor(color);
+        if (border.left > 0) i.SetType(Image::Type::Sliced);
+    };
+    image(disc, {4, 4}, {128, 128}, 0, Color::white());
+    image(disc, {136, 4}, {64, 64}, 0, Color::white());
+    image(disc, {204, 4}, {32, 32}, 0, Color::white());
+    image(disc, {244, 4}, {64, 64}, 0, Color(1, 1, 1, 0.5f));
+    image(disc, {150, 90}, {64, 64}, 30, Color::white());
+    image(plate, {4, 136}, {200, 40}, 0, Color::white(), {16, 16, 16, 16});
+    // Opaque solid rectangles, filled by clearing: on whole pixels, between them, and with
+    // edges through pixel centres (drawn as before).
+    const Rect solids[] = {
+        {220, 100, 30, 20}, {220.3f, 130.6f, 30.4f, 17.7f}, {260.5f, 100, 20, 30.5f}};
+    for (const Rect& r : solids) {
+        RectTransform& rt = RectTransform::Create("solid", &canvas.transform());
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetPivot({0, 1});
+        rt.SetAnchoredPosition({r.x * 4, 720 - r.y * 4});
+        rt.SetSizeDelta({r.width * 4, r.height * 4});
+        rt.gameObject().AddComponent<Image>().SetColor(Color(0.2f, 0.7f, 0.4f));
+    }
+
+    renderer_->SetInterfaceShortcuts(false);
+    renderer_->SetWorkCounting(true);
+    Draw();
+    const std::vector<std::uint8_t> whole = pixels_;
+    const gl::GlUiRenderer::Stats wholeStats = renderer_->uiStats();
+    const auto wholeWork = renderer_->workCounts();
+    renderer_->SetInterfaceShortcuts(true);
+    Draw();
+    renderer_->SetWorkCounting(false);
+    int differing = 0, worst = 0;
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+        int d = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(pixels_[i + k] - whole[i + k]));
+        differing += d > 0;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_LE(differing, kW * kH / 500) << "at most 0.2 % of the pixels, by a unit";
+    EXPECT_EQ(renderer_->uiStats().clears, 2) << "the rectangles clear of pixel centres";
+    for (int y = 96; y < 152; ++y)  // round the solid rectangles: exactly the same
+        for (int x = 216; x < 285; ++x)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::size_t at = (std::size_t(y) * kW + std::size_t(x)) * 4 + k;
+                ASSERT_EQ(pixels_[at], whole[at]) << "at " << x << ", " << y;
+            }
+    EXPECT_EQ(At(68, 68).b, 90) << "the disc is drawn";
+    EXPECT_EQ(At(6, 6).sum(), 3 * 255) << "the wall round it";
+    EXPECT_EQ(At(100, 156).b, 90) << "the plate is drawn";
+    EXPECT_LT(renderer_->uiStats().blendedPixels, 0.7 * wholeStats.blendedPixels)
+        << "the turned and the see-through disc blend all over, the others at their rims";
+    EXPECT_GT(renderer_->uiStats().occluders, wholeStats.occluders);
+    if (!GetParam()) {  // OpenGL ES counts no fragments
+        EXPECT_LT(renderer_->workCounts().sceneFragments, wholeWork.sceneFragments)
+            << "the wall is not shaded under the opaque parts";
+        EXPECT_LT(renderer_->workCounts().uiFragments, wholeWork.uiFragments)
+            << "the transparent parts are left out";
     }
 }
 

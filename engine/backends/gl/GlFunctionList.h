@@ -4,6 +4,7 @@
 #define METRO_GL_FUNCTIONS(X)                                      \
     X(glActiveTexture, PFNGLACTIVETEXTUREPROC)                     \
     X(glAttachShader, PFNGLATTACHSHADERPROC)                       \
+    X(glBeginQuery, PFNGLBEGINQUERYPROC)                           \
     X(glBindBuffer, PFNGLBINDBUFFERPROC)                           \
     X(glBindFramebuffer, PFNGLBINDFRAMEBUFFERPROC)                 \
     X(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)               \
@@ -26,6 +27,7 @@
     X(glDeleteBuffers, PFNGLDELETEBUFFERSPROC)                     \
     X(glDeleteFramebuffers, PFNGLDELETEFRAMEBUFFERSPROC)           \
     X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)                     \
+    X(glDeleteQueries, PFNGLDELETEQUERIESPROC)                     \
     X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)         \
     X(glDeleteSamplers, PFNGLDELETESAMPLERSPROC)                   \
     X(glDeleteShader, PFNGLDELETESHADERPROC)                       \
@@ -40,6 +42,7 @@
     X(glDrawRangeElements, PFNGLDRAWRANGEELEMENTSPROC)             \
     X(glEnable, PFNGLENABLEPROC)                                   \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC) \
+    X(glEndQuery, PFNGLENDQUERYPROC)                               \
     X(glFenceSync, PFNGLFENCESYNCPROC)                             \
     X(glFinish, PFNGLFINISHPROC)                                   \
     X(glFlush, PFNGLFLUSHPROC)                                     \
@@ -48,6 +51,7 @@
     X(glFrontFace, PFNGLFRONTFACEPROC)                             \
     X(glGenBuffers, PFNGLGENBUFFERSPROC)                           \
     X(glGenFramebuffers, PFNGLGENFRAMEBUFFERSPROC)                 \
+    X(glGenQueries, PFNGLGENQUERIESPROC)                           \
     X(glGenRenderbuffers, PFNGLGENRENDERBUFFERSPROC)               \
     X(glGenSamplers, PFNGLGENSAMPLERSPROC)                         \
     X(glGenTextures, PFNGLGENTEXTURESPROC)                         \
@@ -57,6 +61,7 @@
     X(glGetIntegerv, PFNGLGETINTEGERVPROC)                         \
     X(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)             \
     X(glGetProgramiv, PFNGLGETPROGRAMIVPROC)                       \
+    X(glGetQueryObjectuiv, PFNGLGETQUERYOBJECTUIVPROC)             \
     X(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC)               \
     X(glGetShaderiv, PFNGLGETSHADERIVPROC)                         \
     X(glGetString, PFNGLGETSTRINGPROC)                             \
@@ -66,6 +71,7 @@
     X(glReadPixels, PFNGLREADPIXELSPROC)                           \
     X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)         \
     X(glSamplerParameteri, PFNGLSAMPLERPARAMETERIPROC)             \
+    X(glScissor, PFNGLSCISSORPROC)                                 \
     X(glShaderSource, PFNGLSHADERSOURCEPROC)                       \
     X(glTexImage2D, PFNGLTEXIMAGE2DPROC)                           \
     X(glTexParameteri, PFNGLTEXPARAMETERIPROC)                     \

@@ -78,6 +78,7 @@ void GlRenderer::Render(int width, int height) {
     };
     const Clock::time_point start = mark();
     ui_.Prepare(width, height);
+    if (workCounting_) fragments_.Begin(0);
     if (interfaceOcclusion_ && !scaled) {
         scene_.SetDepthPass([](void* ui) { static_cast<GlUiRenderer*>(ui)->DrawOccluders(); },
                             &ui_);
@@ -95,7 +96,13 @@ void GlRenderer::Render(int width, int height) {
         scene_.Render(width, height, authoringView_);
     }
     const Clock::time_point sceneDone = mark();
+    if (workCounting_) fragments_.Begin(1);
     ui_.Render(width, height);
+    if (workCounting_) {
+        const GlFragmentCounter::Counts c = fragments_.Read();
+        workCounts_ = {c.fragments[0], c.fragments[1],
+                       c.fragments[std::size_t(GlSceneRenderer::kOccluderPass)], c.weighted};
+    }
     if (passTiming_) passTimes_ = {ms(start, sceneDone), ms(sceneDone, mark())};
     // After the first picture, the shader variants still missing are made one per frame, so
     // that a new mix of lights later does not stall a frame. Only while lit objects are on
@@ -108,6 +115,11 @@ void GlRenderer::Render(int width, int height) {
     if (target != 0) PaceOffscreenFrame();
 }
 
+void GlRenderer::SetWorkCounting(bool on) {
+    workCounting_ = on;
+    scene_.SetFragmentCounter(on ? &fragments_ : nullptr);
+}
+
 std::uint64_t GlRenderer::PictureDigest(int width, int height) {
     Digest d;
     d.Add(width);
@@ -115,6 +127,7 @@ std::uint64_t GlRenderer::PictureDigest(int width, int height) {
     d.Add(renderScale_);
     d.Add(scene_.pixelLightCount());
     d.Add(interfaceOcclusion_);
+    d.Add(ui_.shortcuts());
     d.Add(authoringView_);
     d.Add(fingerprint_.Picture());
     return d.value();

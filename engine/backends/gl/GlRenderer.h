@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/GlFragmentCounter.h"
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlSceneRenderer.h"
 #include "engine/backends/gl/GlTextureCache.h"
@@ -44,6 +45,10 @@ public:
     // default; the picture is the same either way).
     bool interfaceOcclusion() const { return interfaceOcclusion_; }
     void SetInterfaceOcclusion(bool on) { interfaceOcclusion_ = on; }
+    // Whether the interface takes the cheaper ways to its picture (GlUiRenderer::shortcuts:
+    // sprites in parts, opaque rectangles cleared; on by default).
+    bool interfaceShortcuts() const { return ui_.shortcuts(); }
+    void SetInterfaceShortcuts(bool on) { ui_.SetShortcuts(on); }
     // Frees the CPU copies of meshes and pictures marked not readable once they are on the
     // GPU (off by default). For an application that draws with this one renderer for its
     // whole run: another renderer could not upload those again.
@@ -72,6 +77,16 @@ public:
     bool passTiming() const { return passTiming_; }
     void SetPassTiming(bool on) { passTiming_ = on; }
     const PassTimes& passTimes() const { return passTimes_; }
+    // Fragments each pass of the last frame wrote (the scene's, the interface's, and the
+    // depth the interface's opaque parts write to hide the scene under them), and the lights
+    // evaluated at the scene's pixels, counted only with work counting on (desktop OpenGL; it
+    // waits for each frame): the per-pixel work, whatever the load.
+    struct WorkCounts {
+        std::uint64_t sceneFragments = 0, uiFragments = 0, occluderFragments = 0,
+                      pixelLightEvaluations = 0;
+    };
+    void SetWorkCounting(bool on);
+    const WorkCounts& workCounts() const { return workCounts_; }
 
     const GlSceneRenderer::Stats& sceneStats() const { return scene_.stats(); }
     const GlUiRenderer::Stats& uiStats() const { return ui_.stats(); }
@@ -95,6 +110,9 @@ private:
     bool interfaceOcclusion_ = true;
     bool passTiming_ = false;
     PassTimes passTimes_;
+    bool workCounting_ = false;
+    GlFragmentCounter fragments_;
+    WorkCounts workCounts_;
     bool authoringView_ = false;
     std::int64_t frames_ = 0;
     GLsync frameDone_ = nullptr;  // the last offscreen frame's fence

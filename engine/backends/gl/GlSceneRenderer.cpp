@@ -244,7 +244,9 @@ void GlSceneRenderer::RenderCamera(const Camera& camera, int width, int height) 
             break;
     }
     if (depthPass_ && camera.clearFlags() != Camera::ClearFlags::Nothing) {
+        if (counter_) counter_->Begin(kOccluderPass);
         depthPass_(depthPassContext_);
+        if (counter_) counter_->Begin(0);
         current_ = nullptr;  // it used a program of its own
     }
 
@@ -404,7 +406,9 @@ void GlSceneRenderer::Draw(const Visible& item) {
     }
 
     glBindVertexArray(gpu->vao);
+    if (counter_) counter_->Begin(0, pixelLights);
     DrawTriangles(*gpu, item);
+    if (counter_) counter_->Begin(0);
 }
 
 bool GlSceneRenderer::InView(const Vector3& center, float radius) const {

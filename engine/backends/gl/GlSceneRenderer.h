@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/backends/gl/GlApi.h"
+#include "engine/backends/gl/GlFragmentCounter.h"
 #include "engine/backends/gl/GlMeshCache.h"
 #include "engine/backends/gl/GlProgram.h"
 #include "engine/backends/gl/GlShaders.h"
@@ -66,6 +67,10 @@ public:
         depthPass_ = pass;
         depthPassContext_ = context;
     }
+    // Counts each draw's fragments (pass 0, weighted by its per-pixel lights) and the depth
+    // pass's (kOccluderPass); null for none.
+    static constexpr int kOccluderPass = 2;
+    void SetFragmentCounter(GlFragmentCounter* counter) { counter_ = counter; }
 
 private:
     struct LightData {
@@ -150,6 +155,7 @@ private:
     std::array<int, kMaxLights> selected_{};
     int selectedCount_ = 0;
     std::array<float, kMaxLights * 4> packPos_{}, packDir_{}, packColor_{}, packSpot_{};
+    GlFragmentCounter* counter_ = nullptr;
     DepthPass depthPass_ = nullptr;
     void* depthPassContext_ = nullptr;
     Stats stats_;

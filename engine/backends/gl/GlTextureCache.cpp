@@ -43,16 +43,18 @@ void GlTextureCache::Upload(GLuint name, const Texture2D& texture) {
     MipChain::Upload(texture.pixels().data(), texture.width(), texture.height());
 }
 
-bool GlTextureCache::AllOpaque(const Texture2D& texture) {
-    const auto px = texture.pixels();
-    for (std::size_t i = 3; i < px.size(); i += 4)
-        if (px[i] != 255) return false;
-    return true;
+AlphaCoverage GlTextureCache::CoverageOf(const Texture2D& texture) {
+    return AlphaCoverage(texture.width(), texture.height(), texture.pixels());
 }
 
 bool GlTextureCache::opaque(const Texture2D* texture) const {
+    const AlphaCoverage* c = coverage(texture);
+    return c && c->opaque();
+}
+
+const AlphaCoverage* GlTextureCache::coverage(const Texture2D* texture) const {
     const auto it = entries_.find(texture);
-    return it != entries_.end() && it->second.opaque;
+    return it != entries_.end() ? &it->second.coverage : nullptr;
 }
 
 GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
@@ -69,18 +71,18 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture2D>& texture) {
         Entry e;
         e.source = texture;
         e.revision = texture->revision();
-        e.opaque = AllOpaque(*texture);
+        e.coverage = CoverageOf(*texture);
         e.width = texture->width();
         e.height = texture->height();
         e.name = CreateTexture(texture->width(), texture->height(), texture->pixels().data(), true,
                                true);
         if (releaseUnreadable_) texture->ReleasePixels();
-        return entries_.emplace(texture.get(), e).first->second.name;
+        return entries_.emplace(texture.get(), std::move(e)).first->second.name;
     }
     if (it->second.revision != texture->revision()) {
         Upload(it->second.name, *texture);
         it->second.revision = texture->revision();
-        it->second.opaque = AllOpaque(*texture);
+        it->second.coverage = CoverageOf(*texture);
         it->second.width = texture->width();
         it->second.height = texture->height();
         if (releaseUnreadable_) texture->ReleasePixels();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/backends/gl/AlphaCoverage.h"
 #include "engine/backends/gl/GlApi.h"
 
 namespace eng {
@@ -26,6 +27,9 @@ public:
     // Whether every texel of the picture, as last uploaded by Get, is fully opaque (false
     // for pictures Get has not seen).
     bool opaque(const Texture2D* texture) const;
+    // Where the picture, as last uploaded by Get, is opaque and where transparent (null for
+    // pictures Get has not seen).
+    const AlphaCoverage* coverage(const Texture2D* texture) const;
     // Deletes the textures of pictures that no longer exist.
     void Purge();
     std::size_t size() const { return entries_.size(); }
@@ -40,11 +44,11 @@ private:
         std::weak_ptr<const Texture2D> source;
         GLuint name = 0;
         std::uint32_t revision = 0;
-        bool opaque = false;
+        AlphaCoverage coverage;
         int width = 0, height = 0;
     };
     static void Upload(GLuint name, const Texture2D& texture);
-    static bool AllOpaque(const Texture2D& texture);
+    static AlphaCoverage CoverageOf(const Texture2D& texture);
 
     std::unordered_map<const Texture2D*, Entry> entries_;
     GLuint white_ = 0;

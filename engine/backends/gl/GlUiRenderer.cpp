@@ -53,9 +53,9 @@ constexpr float kMaxBilinearTexelsPerPixel = 2.0f;
 // The most texels of the picture that one pixel step crosses anywhere in the mesh (as the
 // level of detail of mipmapping takes it: the longer of the steps across and down), or 0
 // for a mesh without area. Sprite coordinates are in texels.
-float MaxTexelsPerPixel(const UiMesh& mesh) {
+float TexelsPerPixel(const UiMesh& mesh, std::size_t first, std::size_t last) {
     float worst = 0;
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    for (std::size_t i = first; i + 2 < last; i += 3) {
         const UiMesh::Vertex& a = mesh.vertices[mesh.indices[i]];
         const UiMesh::Vertex& b = mesh.vertices[mesh.indices[i + 1]];
         const UiMesh::Vertex& c = mesh.vertices[mesh.indices[i + 2]];
@@ -69,6 +69,9 @@ float MaxTexelsPerPixel(const UiMesh& mesh) {
         worst = std::max(worst, std::max(dx.magnitude(), dy.magnitude()));
     }
     return worst;
+}
+float MaxTexelsPerPixel(const UiMesh& mesh) {
+    return TexelsPerPixel(mesh, 0, mesh.indices.size());
 }
 
 }  // namespace
@@ -126,6 +129,10 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     occluders_.reserve(1024);
     batches_.reserve(64);
     glyphs_.reserve(1024);
+    opaqueParts_.reserve(256);
+    mixedParts_.reserve(256);
+    otherTriangles_.reserve(256);
+    cellScratch_.reserve(512);
     canvases_.reserve(16);
     graphics_.reserve(512);
     return true;
@@ -182,6 +189,8 @@ void GlUiRenderer::SyncFont(Font& f) {
 
 void GlUiRenderer::Prepare(int width, int height) {
     stats_ = {};
+    preparedWidth_ = width;
+    preparedHeight_ = height;
     for (Font& f : fonts_)
         if (f.atlas) f.atlas->BeginFrame();
     vertices_.clear();
@@ -220,8 +229,6 @@ void GlUiRenderer::Prepare(int width, int height) {
                      indices_.data(), GL_STREAM_DRAW);
     }
     glBindVertexArray(0);
-    preparedWidth_ = width;
-    preparedHeight_ = height;
     prepared_ = true;
 }
 
@@ -260,6 +267,15 @@ void GlUiRenderer::Render(int width, int height) {
     glBindVertexArray(vao_);
     bool blending = true, coverage = false;
     for (const Batch& b : batches_) {
+        if (b.clear) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(b.x, b.y, b.width, b.height);
+            glClearColor(float(b.rgba[0]) / 255.0f, float(b.rgba[1]) / 255.0f,
+                         float(b.rgba[2]) / 255.0f, float(b.rgba[3]) / 255.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            continue;
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture);
         if (IsAtlas(b.texture) != coverage) {
             coverage = !coverage;
@@ -304,42 +320,185 @@ void GlUiRenderer::Use(GLuint texture, Filter filter, bool blend) {
 // Ends the open batch at the indices so far.
 void GlUiRenderer::CloseBatch() {
     open_.count = GLsizei(indices_.size()) - open_.first;
-    if (open_.count > 0) batches_.push_back(open_);
+    if (open_.count > 0) {
+        batches_.push_back(open_);
+        double area = 0;
+        for (GLsizei i = open_.first; i + 2 < open_.first + open_.count; i += 3) {
+            const Vertex& a = vertices_[indices_[std::size_t(i)]];
+            const Vertex& b = vertices_[indices_[std::size_t(i) + 1]];
+            const Vertex& c = vertices_[indices_[std::size_t(i) + 2]];
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        }
+        (open_.blend ? stats_.blendedPixels : stats_.opaquePixels) += area;
+    }
     open_.first = GLsizei(indices_.size());
     open_.count = 0;
 }
 
+GlUiRenderer::Vertex GlUiRenderer::ToVertex(Vector2 position, Vector2 uv, const Color& color,
+                                            float texW, float texH) {
+    // Sprite coordinates are texture pixels from the bottom-left; rows are stored top row
+    // first.
+    return {position.x,    position.y,    uv.x / texW,   1.0f - uv.y / texH,
+            Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+}
+
 void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
-                           float whiteU, float whiteV, bool occluder) {
+                           float whiteU, float whiteV, bool opaqueColor,
+                           const AlphaCoverage* coverage) {
     if (mesh.indices.empty()) return;
     // Solid shapes sample the middle of the font's white block: the same texel however they
     // are turned. Opaque ones replace what is under them.
     Filter filter = Filter::Nearest;
+    const float texelsPerPixel = solid ? 0.0f : MaxTexelsPerPixel(mesh);
     if (!solid)
-        filter =
-            MaxTexelsPerPixel(mesh) <= kMaxBilinearTexelsPerPixel ? Filter::Linear : Filter::Own;
+        filter = texelsPerPixel <= kMaxBilinearTexelsPerPixel ? Filter::Linear : Filter::Own;
+    const bool opaqueTexture = solid || (coverage && coverage->opaque());
+    // A sprite's transparent and opaque parts are known from its picture's coverage, as far
+    // as its sampling reaches.
+    if (shortcuts_ && !solid && coverage && !opaqueTexture) {
+        AddCells(mesh, texture, texW, texH, filter, opaqueColor, *coverage);
+        return;
+    }
+    const bool occluder = opaqueColor && opaqueTexture;
+    if (shortcuts_ && solid && occluder && AddClear(mesh)) return;
     Use(texture, filter, !occluder);
     const auto base = std::uint32_t(vertices_.size());
     for (const UiMesh::Vertex& v : mesh.vertices) {
-        Vertex out;
-        out.x = v.position.x;
-        out.y = v.position.y;
+        Vertex out = ToVertex(v.position, v.uv, v.color, texW, texH);
         if (solid) {
             out.u = whiteU;
             out.v = whiteV;
-        } else {
-            // Sprite coordinates are texture pixels from the bottom-left; rows are stored
-            // top row first.
-            out.u = v.uv.x / texW;
-            out.v = 1.0f - v.uv.y / texH;
         }
-        out.r = Byte(v.color.r), out.g = Byte(v.color.g), out.b = Byte(v.color.b),
-        out.a = Byte(v.color.a);
         vertices_.push_back(out);
     }
     for (std::uint16_t i : mesh.indices) indices_.push_back(base + i);
     if (occluder)
         for (std::uint16_t i : mesh.indices) occluders_.push_back(base + i);
+}
+
+bool GlUiRenderer::AddClear(const UiMesh& mesh) {
+    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
+    const auto& idx = mesh.indices;
+    const UiMesh::Vertex& a = mesh.vertices[idx[0]];
+    const UiMesh::Vertex& d = mesh.vertices[idx[1]];
+    const UiMesh::Vertex& c = mesh.vertices[idx[2]];
+    const UiMesh::Vertex& b = mesh.vertices[idx[5]];
+    if (idx[0] != idx[3] || idx[2] != idx[4] || a.position.x != b.position.x ||
+        d.position.x != c.position.x || a.position.y != d.position.y ||
+        b.position.y != c.position.y ||
+        !(a.color == b.color && a.color == c.color && a.color == d.color))
+        return false;
+    // Drawn, the rectangle covers the pixels whose centres lie inside it; an edge through (or
+    // within rounding of) a centre leaves which side takes it to the rasteriser.
+    const auto firstCentreAfter = [](float edge, int& pixel) {
+        const float f = edge - std::floor(edge);
+        if (std::fabs(f - 0.5f) < 1.0f / 64.0f) return false;
+        pixel = int(std::ceil(edge - 0.5f));
+        return true;
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!firstCentreAfter(std::min(a.position.x, c.position.x), x0) ||
+        !firstCentreAfter(std::max(a.position.x, c.position.x), x1) ||
+        !firstCentreAfter(std::min(a.position.y, c.position.y), y0) ||
+        !firstCentreAfter(std::max(a.position.y, c.position.y), y1))
+        return false;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, preparedWidth_), y1 = std::min(y1, preparedHeight_);
+    if (x1 <= x0 || y1 <= y0) return true;  // no pixel to fill
+    CloseBatch();
+    Batch clear;
+    clear.clear = true;
+    clear.x = x0, clear.y = y0, clear.width = x1 - x0, clear.height = y1 - y0;
+    clear.rgba[0] = Byte(a.color.r), clear.rgba[1] = Byte(a.color.g);
+    clear.rgba[2] = Byte(a.color.b), clear.rgba[3] = Byte(a.color.a);
+    batches_.push_back(clear);
+    stats_.opaquePixels += double(clear.width) * double(clear.height);
+    ++stats_.clears;
+    // The scene under it is hidden all the same.
+    const auto base = std::uint32_t(vertices_.size());
+    for (const UiMesh::Vertex& v : mesh.vertices)
+        vertices_.push_back(ToVertex(v.position, {}, v.color, 1, 1));
+    for (std::uint16_t i : mesh.indices) occluders_.push_back(base + i);
+    return true;
+}
+
+void GlUiRenderer::AddRectangle(const Part& p, float texW, float texH, bool occluder) {
+    const auto base = std::uint32_t(vertices_.size());
+    vertices_.push_back(ToVertex({p.x0, p.y0}, {p.u0, p.v0}, p.color, texW, texH));
+    vertices_.push_back(ToVertex({p.x0, p.y1}, {p.u0, p.v1}, p.color, texW, texH));
+    vertices_.push_back(ToVertex({p.x1, p.y1}, {p.u1, p.v1}, p.color, texW, texH));
+    vertices_.push_back(ToVertex({p.x1, p.y0}, {p.u1, p.v0}, p.color, texW, texH));
+    const std::uint32_t quad[6] = {base, base + 3, base + 2, base, base + 2, base + 1};
+    indices_.insert(indices_.end(), quad, quad + 6);
+    if (occluder) occluders_.insert(occluders_.end(), quad, quad + 6);
+}
+
+void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, float texH,
+                            Filter filter, bool opaqueColor, const AlphaCoverage& coverage) {
+    opaqueParts_.clear();
+    mixedParts_.clear();
+    otherTriangles_.clear();
+    const auto& idx = mesh.indices;
+    std::size_t t = 0;
+    for (; t + 5 < idx.size(); t += 6) {
+        // Image's rectangles: corners a, b (above a), c (opposite a), d (beside a) as the
+        // triangles a d c and a c b.
+        const bool paired = idx[t] == idx[t + 3] && idx[t + 2] == idx[t + 4];
+        const UiMesh::Vertex& a = mesh.vertices[idx[t]];
+        const UiMesh::Vertex& d = mesh.vertices[idx[t + 1]];
+        const UiMesh::Vertex& c = mesh.vertices[idx[t + 2]];
+        const UiMesh::Vertex& b = mesh.vertices[idx[t + 5]];
+        const bool upright =
+            paired && a.position.x == b.position.x && d.position.x == c.position.x &&
+            a.position.y == d.position.y && b.position.y == c.position.y && a.uv.x == b.uv.x &&
+            d.uv.x == c.uv.x && a.uv.y == d.uv.y && b.uv.y == c.uv.y && a.uv.x != c.uv.x &&
+            a.uv.y != c.uv.y && a.color == b.color && a.color == c.color && a.color == d.color;
+        if (!upright) {
+            otherTriangles_.insert(otherTriangles_.end(), idx.begin() + std::ptrdiff_t(t),
+                                   idx.begin() + std::ptrdiff_t(t + 6));
+            continue;
+        }
+        // Screen position along each axis at a texel coordinate, exact at the corners.
+        const auto along = [](float p0, float p1, float t0, float t1, float at) {
+            if (at == t0) return p0;
+            if (at == t1) return p1;
+            return p0 + (at - t0) * (p1 - p0) / (t1 - t0);
+        };
+        // With mipmaps each rectangle samples the copies its own scale needs: a magnified
+        // one, the full-size picture alone.
+        const int reach =
+            filter == Filter::Own ? SpriteCells::MipmapReach(TexelsPerPixel(mesh, t, t + 6)) : 0;
+        cells_.Split(coverage, int(texH), reach, a.uv.x, a.uv.y, c.uv.x, c.uv.y, cellScratch_);
+        for (const SpriteCells::Cell& cell : cellScratch_) {
+            if (cell.kind == AlphaCoverage::Kind::Clear) continue;  // changes no pixel
+            const Part part{along(a.position.x, c.position.x, a.uv.x, c.uv.x, cell.u0),
+                            along(a.position.y, c.position.y, a.uv.y, c.uv.y, cell.v0),
+                            along(a.position.x, c.position.x, a.uv.x, c.uv.x, cell.u1),
+                            along(a.position.y, c.position.y, a.uv.y, c.uv.y, cell.v1),
+                            cell.u0,
+                            cell.v0,
+                            cell.u1,
+                            cell.v1,
+                            a.color};
+            const bool opaque = cell.kind == AlphaCoverage::Kind::Opaque && opaqueColor;
+            (opaque ? opaqueParts_ : mixedParts_).push_back(part);
+        }
+    }
+    otherTriangles_.insert(otherTriangles_.end(), idx.begin() + std::ptrdiff_t(t), idx.end());
+    // The parts do not overlap: the opaque ones first, unblended, then the rest over them.
+    if (!opaqueParts_.empty()) {
+        Use(texture, filter, false);
+        for (const Part& p : opaqueParts_) AddRectangle(p, texW, texH, true);
+    }
+    if (mixedParts_.empty() && otherTriangles_.empty()) return;
+    Use(texture, filter, true);
+    for (const Part& p : mixedParts_) AddRectangle(p, texW, texH, false);
+    if (otherTriangles_.empty()) return;
+    const auto base = std::uint32_t(vertices_.size());
+    for (const UiMesh::Vertex& v : mesh.vertices)
+        vertices_.push_back(ToVertex(v.position, v.uv, v.color, texW, texH));
+    for (std::uint16_t i : otherTriangles_) indices_.push_back(base + i);
 }
 
 void GlUiRenderer::AddGraphic(const Graphic& graphic) {
@@ -358,12 +517,13 @@ void GlUiRenderer::AddGraphic(const Graphic& graphic) {
         image && image->sprite() ? image->sprite()->texture().get() : nullptr;
     if (texture && texture->width() > 0 && texture->height() > 0) {
         const GLuint name = textures_.Get(image->sprite()->texture());
-        AddMesh(mesh_, name, float(texture->width()), float(texture->height()), false, 0, 0,
-                opaque && textures_.opaque(texture));
+        AddMesh(mesh_, name, float(texture->width()), float(texture->height()), false, 0, 0, opaque,
+                textures_.coverage(texture));
     } else {
         Font& f = fonts_[0];
         SyncFont(f);  // make sure the texture exists before it is named
-        AddMesh(mesh_, f.texture, 1, 1, true, f.atlas->whiteU(), f.atlas->whiteV(), opaque);
+        AddMesh(mesh_, f.texture, 1, 1, true, f.atlas->whiteU(), f.atlas->whiteV(), opaque,
+                nullptr);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/backends/gl/GlProgram.h"
 #include "engine/backends/gl/GlShaders.h"
 #include "engine/backends/gl/GlTextureCache.h"
+#include "engine/backends/gl/SpriteCells.h"
 #include "engine/backends/gl/TextLayout.h"
 #include "engine/ui/UiMesh.h"
 
@@ -32,10 +33,13 @@ namespace eng::gl {
 // without blending: the same pixels, much cheaper for a software renderer. Sprites drawn at
 // least half their pictures' size (or bigger) sample the full-size picture bilinearly;
 // only smaller ones blend between the smaller copies (mipmaps), which costs twice as much.
+// A sprite's upright rectangles are cut along its picture's coverage (SpriteCells): the
+// parts that sampling finds wholly transparent are left out, the wholly opaque ones draw
+// without blending.
 //
 // A frame is built first (Prepare), so that before the scene is drawn the fully opaque
-// triangles (solid shapes and sprites of opaque pictures, at full alpha) can mark where the
-// scene will be covered (DrawOccluders), then drawn over the scene (Render).
+// triangles (solid shapes and the opaque parts of sprites, at full alpha) can mark where
+// the scene will be covered (DrawOccluders), then drawn over the scene (Render).
 class GlUiRenderer {
 public:
     struct Settings {
@@ -48,6 +52,10 @@ public:
         int texts = 0;
         int batches = 0;
         int occluders = 0;  // opaque triangles that hide the scene under them
+        // Screen area of the triangles drawn with and without blending (overlaps counted
+        // each time): what the interface pass costs a software renderer.
+        double blendedPixels = 0, opaquePixels = 0;
+        int clears = 0;  // opaque rectangles filled by clearing
     };
 
     explicit GlUiRenderer(GlTextureCache& textures) : textures_(textures) {}
@@ -68,6 +76,12 @@ public:
     // size since the last Render).
     void Render(int width, int height);
     const Stats& stats() const { return stats_; }
+    // Whether the interface takes the cheaper ways to its picture: sprites drawn in parts
+    // (their transparent parts left out, their opaque parts without blending) and opaque
+    // solid rectangles filled by clearing (on by default; the same picture, but for a unit of
+    // colour here and there on the seams between a sprite's parts).
+    bool shortcuts() const { return shortcuts_; }
+    void SetShortcuts(bool on) { shortcuts_ = on; }
     // Bytes of the font textures and of the vertex and index buffers as last uploaded.
     std::size_t bytes() const;
     FontAtlas& font(int style = 0);
@@ -98,10 +112,35 @@ private:
         Filter filter = Filter::Own;
         bool blend = true;
         GLsizei first = 0, count = 0;  // indices
+        // Or a rectangle of pixels (from the bottom left) cleared to a colour.
+        bool clear = false;
+        GLint x = 0, y = 0;
+        GLsizei width = 0, height = 0;
+        std::uint8_t rgba[4] = {0, 0, 0, 0};
     };
 
+    // A part of a sprite: a screen rectangle and the texels it shows.
+    struct Part {
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+        Color color;
+    };
+
+    static Vertex ToVertex(Vector2 position, Vector2 uv, const Color& color, float texW,
+                           float texH);
+    // Opaque meshes (opaque colours over an opaque texture or none) replace what is under
+    // them and hide the scene there.
     void AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
-                 float whiteU, float whiteV, bool occluder);
+                 float whiteU, float whiteV, bool opaqueColor, const AlphaCoverage* coverage);
+    // A sprite drawn in parts: its upright rectangles lose their transparent parts and draw
+    // their opaque parts (at full colour alpha) without blending; any other triangles draw as
+    // they are.
+    void AddCells(const UiMesh& mesh, GLuint texture, float texW, float texH, Filter filter,
+                  bool opaqueColor, const AlphaCoverage& coverage);
+    void AddRectangle(const Part& part, float texW, float texH, bool occluder);
+    // Fills an opaque solid mesh by clearing when it is one upright rectangle whose edges
+    // are clear of pixel centres (so that it covers the very pixels drawing it would); false
+    // when it is not.
+    bool AddClear(const UiMesh& mesh);
     void Use(GLuint texture, Filter filter, bool blend);
     void CloseBatch();
     void SyncFont(Font& f);
@@ -126,12 +165,17 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<std::uint32_t> occluders_;
     std::vector<Batch> batches_;
+    SpriteCells cells_;
+    std::vector<SpriteCells::Cell> cellScratch_;
+    std::vector<Part> opaqueParts_, mixedParts_;
+    std::vector<std::uint16_t> otherTriangles_;
     GLsizei occluderFirst_ = 0, occluderCount_ = 0;
     std::size_t bufferBytes_ = 0;
     int preparedWidth_ = 0, preparedHeight_ = 0;
     bool prepared_ = false;
     Batch open_;  // the batch being added to
     GLuint nearestSampler_ = 0, linearSampler_ = 0;
+    bool shortcuts_ = true;
     Stats stats_;
 };
 
