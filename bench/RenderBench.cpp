@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,9 +139,20 @@ std::string Metrocab(benchmark::State& state) {
 }
 
 // Runs metrocab with the arguments and waits; seconds of wall time, or a negative number
-// when it failed.
+// when it failed. Each run keeps its progress in a fresh folder of its own: the player's own
+// save must neither change what is measured nor be touched by it.
 double RunMetrocab(const std::string& exe, std::vector<std::string> args) {
-    args.insert(args.begin(), exe);
+    std::error_code ec;
+    std::string folder = (std::filesystem::temp_directory_path(ec) / "metrocab-bench-XXXXXX");
+    if (ec || !mkdtemp(folder.data())) return -1;
+    struct RemoveAfter {
+        const std::string& path;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeAfter{folder};
+    args.insert(args.begin(), {exe, "--save", folder});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
