@@ -34,16 +34,13 @@ test('a ride on line 1 fetches its announcements, says the station on arrival, a
   const b = await launch();
   let serverUp = true;
   try {
-    const page = await b.browser.newPage();
     const fetched = [];
-    page.on('requestfinished', (r) => {
-      if (ANY_LINE.test(new URL(r.url()).pathname)) fetched.push(new URL(r.url()).pathname);
+    const { page, errors } = await openGame(b.browser, server.url + RIDE, {
+      prepare: (page) =>
+        page.on('requestfinished', (r) => {
+          if (ANY_LINE.test(new URL(r.url()).pathname)) fetched.push(new URL(r.url()).pathname);
+        }),
     });
-    const errors = [];
-    page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-    page.on('pageerror', (e) => errors.push(String(e)));
-    await page.goto(server.url + RIDE, { waitUntil: 'load' });
-    await waitForGame(page);
 
     const a = await downloaded(page);
     assert.equal(a.wanted, 44, 'line 1 has 22 stations, two announcements each');
@@ -88,23 +85,21 @@ test('a ride on line 1 fetches its announcements, says the station on arrival, a
 test('a 404 for every announcement does not stop the ride', async () => {
   const b = await launch();
   try {
-    const page = await b.browser.newPage();
-    await page.setBypassServiceWorker(true);
-    await page.setRequestInterception(true);
     let refused = 0;
-    page.on('request', (r) => {
-      if (ANY_LINE.test(new URL(r.url()).pathname)) {
-        ++refused;
-        r.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
-      } else {
-        r.continue();
-      }
+    const { page, errors } = await openGame(b.browser, server.url + RIDE, {
+      prepare: async (page) => {
+        await page.setBypassServiceWorker(true);
+        await page.setRequestInterception(true);
+        page.on('request', (r) => {
+          if (ANY_LINE.test(new URL(r.url()).pathname)) {
+            ++refused;
+            r.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
+          } else {
+            r.continue();
+          }
+        });
+      },
     });
-    const errors = [];
-    page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-    page.on('pageerror', (e) => errors.push(String(e)));
-    await page.goto(server.url + RIDE, { waitUntil: 'load' });
-    await waitForGame(page);
     const a = await downloaded(page);
     assert.equal(a.missing, 44, 'every file was refused');
     assert.equal(a.loaded, 0);

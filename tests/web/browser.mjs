@@ -63,9 +63,11 @@ export async function startServer() {
 }
 
 // Opens the page and waits until the game has drawn its first frame; every console error
-// and page error is collected in `errors`.
-export async function openGame(browser, url, { timeout = 60000 } = {}) {
+// and page error is collected in `errors`. `prepare(page)` runs before the page loads, for
+// listeners that must see its first requests.
+export async function openGame(browser, url, { timeout = 60000, prepare } = {}) {
   const page = await browser.newPage();
+  if (prepare) await prepare(page);
   const errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
