@@ -661,13 +661,18 @@ TEST_P(GlRendererTest, BigMeshesDrawOnlyTheirChunksInTheViewWithTheSamePixels) {
 }
 
 // Each chunk of a big mesh is drawn with only those of its lights that reach it (a light out
-// of range or with the chunk outside its cone adds nothing there): the same pixels as the
-// whole mesh lit by all of them, with fewer lights evaluated per pixel.
-TEST_P(GlRendererTest, BigMeshesLightEachChunkOnlyWithTheLightsThatReachIt) {
+// of range or with the chunk outside its cone adds nothing there), and without fog when it
+// is wholly nearer than where the fog starts: the same pixels as the whole mesh lit by all
+// of them and fogged, with fewer lights evaluated per pixel.
+TEST_P(GlRendererTest, BigMeshesLightAndFogEachChunkOnlyWithWhatReachesIt) {
     Camera& camera = MakeCamera(Color(0.2f, 0.2f, 0.2f));
     camera.SetFarClipPlane(1000);
     camera.transform().SetPosition({0, 0, -5});
     RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.1f));
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Color(0.2f, 0.2f, 0.2f));
+    RenderSettings::SetFogStartDistance(40);
+    RenderSettings::SetFogEndDistance(150);
     const auto floor = LongFloor();
     GameObject& g = GameObject::Create("floor");
     g.AddComponent<MeshFilter>().SetSharedMesh(floor);
@@ -706,13 +711,16 @@ TEST_P(GlRendererTest, BigMeshesLightEachChunkOnlyWithTheLightsThatReachIt) {
     const gl::GlFragmentCounter::Counts all = render(whole, reference);
     const gl::GlFragmentCounter::Counts some = render(chunked, pixels_);
     ASSERT_FALSE(chunked.meshes().Get(floor)->chunks.empty());
-    int differing = 0, pooled = 0;
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-        differing += pixels_[i] != reference[i] || pixels_[i + 1] != reference[i + 1] ||
-                     pixels_[i + 2] != reference[i + 2];
-        pooled += std::max({pixels_[i], pixels_[i + 1], pixels_[i + 2]}) > 150;
+    int differing = 0, farOff = 0, pooled = 0;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        const int d = std::abs(int(pixels_[i]) - int(reference[i]));
+        differing += d > 0;
+        farOff += d > 1;
+        if (i % 4 == 0) pooled += std::max({pixels_[i], pixels_[i + 1], pixels_[i + 2]}) > 150;
     }
-    EXPECT_EQ(differing, 0);
+    // Where the fog starts a fogged pixel may round a unit the other way.
+    EXPECT_EQ(farOff, 0);
+    EXPECT_LE(differing, kW * kH / 1000);
     EXPECT_GT(pooled, 100) << "the lamp's and the spot's pools are in the picture";
     // Fragment counts exist on desktop OpenGL only.
     if (all.fragments[0] > 0) {
