@@ -44,8 +44,24 @@ std::size_t RailTrail::SurelyInside(eng::Vector3 front, float length, std::size_
     if (!(first < inside)) return 0;
     const double base = travelled_[Slot(cursor)] + first;
     auto way = [&](std::size_t i) { return base - travelled_[Slot(i)]; };
-    // The way grows corner by corner: gallop out from the cursor, then halve the gap.
+    // The way grows corner by corner. The cars are alike, so a search steps over about as
+    // many corners as the one before it: look there first, gallop on from there, then halve
+    // the gap.
     std::size_t good = cursor, bad = size_;
+    if (const std::size_t guess = cursor + span_ - 1; guess > cursor && guess < bad) {
+        if (way(guess) < inside) {
+            good = guess;
+        } else {
+            bad = guess;
+            for (std::size_t step = 1; bad - good > step; step *= 2) {
+                if (way(bad - step) < inside) {
+                    good = bad - step;
+                    break;
+                }
+                bad -= step;
+            }
+        }
+    }
     for (std::size_t step = 1; good + step < bad; step *= 2) {
         if (way(good + step) < inside) {
             good += step;
@@ -58,7 +74,8 @@ std::size_t RailTrail::SurelyInside(eng::Vector3 front, float length, std::size_
         const std::size_t mid = good + (bad - good) / 2;
         (way(mid) < inside ? good : bad) = mid;
     }
-    return good - cursor + 1;
+    span_ = good - cursor + 1;
+    return span_;
 }
 
 eng::Vector3 RailTrail::PointBehind(eng::Vector3 front, float length, std::size_t& cursor,

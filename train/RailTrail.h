@@ -50,6 +50,8 @@ private:
     // travelled_[s]: the length of the way up to the corner in slot s from wherever the
     // counting began, in double so that differences keep their precision on long rides.
     std::vector<double> travelled_;
+    // How many corners the last search stepped over: where the next one looks first.
+    mutable std::size_t span_ = 1;
     std::size_t newest_ = 0;
     std::size_t size_ = 0;
 };

@@ -20,7 +20,9 @@ void Transform::MarkDirty() {
     if (Transform* p = parent(); p && p->holdingChildren_ > 0) --p->holdingChildren_;
     if (holdingChildren_ == 0) return;
     for (const auto& child : gameObject().children_) {
-        child->transform().MarkDirty();
+        Transform& t = child->transform();
+        if (t.positionDirty_ && t.rotationDirty_) continue;  // it and all below it already are
+        t.MarkDirty();
         if (holdingChildren_ == 0) return;
     }
     holdingChildren_ = 0;
