@@ -8,6 +8,7 @@ namespace eng {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    ++enabledChanges_;
     Runtime& rt = Runtime::Current();
     if (enabled)
         rt.ActivateBehaviour(*this);

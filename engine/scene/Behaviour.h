@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "engine/scene/Component.h"
@@ -18,6 +19,9 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Counts the SetEnabled calls that changed a flag, of every behaviour: what is worked out
+    // from the enabled flags of others (the interface's canvas groups) holds while it stands.
+    static std::uint64_t enabledChanges() { return enabledChanges_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -78,6 +82,7 @@ private:
     void CancelInvokeKey(std::uint64_t key);
     bool IsInvokingKey(std::uint64_t key) const;
 
+    static inline std::uint64_t enabledChanges_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

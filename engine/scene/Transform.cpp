@@ -200,6 +200,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene* scene = np ? np->scene_ : &Runtime::Current().activeScene();
     (np ? np->children_ : scene->roots_).push_back(std::move(owned));
     g.parent_ = np;
+    ++parentChanges_;
     MarkDirty();
     SetSceneRecursive(g, scene);
 

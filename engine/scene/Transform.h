@@ -93,6 +93,9 @@ public:
     // Hierarchy, in sibling order.
     Transform* parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // Counts the objects that moved to another parent, in every scene: what is worked out
+    // from the chain of parents (the interface's canvas groups) holds while it stands still.
+    static std::uint64_t parentChanges() { return parentChanges_; }
     int childCount() const;
     // Room for `count` children, so that parenting objects here later does not allocate.
     void ReserveChildren(int count);
@@ -142,6 +145,7 @@ private:
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
     mutable std::uint64_t worldStamp_ = 0;
+    static inline std::uint64_t parentChanges_ = 0;
     mutable bool positionDirty_ = true;
     mutable bool rotationDirty_ = true;  // the rotation and the scale
     // At least the number of children holding a position or a rotation (a child that went

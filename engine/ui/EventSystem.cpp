@@ -285,6 +285,12 @@ bool EventSystem::Navigable(const Selectable& s) const {
 }
 
 EventSystem::Nav EventSystem::ReadNavigation(bool& submit) {
+    // Most frames no key or pad is in use: nothing submits, nothing is held.
+    if (!Input::keysOrPadInUse()) {
+        submit = false;
+        held_ = Nav::None;
+        return Nav::None;
+    }
     submit = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
              (selected_ && Pad(GamepadButton::South, true));
     if (Input::GetKeyDown(KeyCode::Tab)) {

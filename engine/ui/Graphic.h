@@ -3,6 +3,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Rect.h"
 
 namespace eng {
@@ -54,6 +55,7 @@ protected:
 private:
     Color stateTint_ = Color::white();
     mutable Ref<RectTransform> rectTransform_;  // found once
+    mutable CanvasGroup::Cached groups_;
 };
 
 }  // namespace eng

@@ -22,8 +22,7 @@ Graphic* Selectable::targetGraphic() const {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && isActiveAndEnabled() &&
-           CanvasGroup::EffectOn(gameObject()).interactable;
+    return interactable_ && isActiveAndEnabled() && groups_.Flags(gameObject()).interactable;
 }
 
 void Selectable::Awake() {

@@ -4,6 +4,7 @@
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
 
@@ -85,6 +86,7 @@ private:
         FoundGraphic& operator=(const FoundGraphic&) { return *this; }
     };
     mutable FoundGraphic ownGraphic_;
+    mutable CanvasGroup::Cached groups_;
     ColorBlock colors_{};
     State state_ = State::Normal;
     bool interactable_ = true;
