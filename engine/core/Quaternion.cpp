@@ -13,10 +13,19 @@ Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// AngleAxis about an axis of length exactly 1, which normalizing would give back bit for bit.
+Quaternion AboutUnitAxis(float deg, Vector3 n) {
+    float half = deg * Mathf::Deg2Rad * 0.5f;
+    float s = std::sin(half);
+    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     // Applied to a vector: Z first, then X, then Y.
-    return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
-           AngleAxis(zDeg, Vector3::forward());
+    return AboutUnitAxis(yDeg, Vector3::up()) * AboutUnitAxis(xDeg, Vector3::right()) *
+           AboutUnitAxis(zDeg, Vector3::forward());
 }
 
 Quaternion Quaternion::normalized() const {

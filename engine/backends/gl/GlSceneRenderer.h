@@ -16,6 +16,7 @@
 
 namespace eng {
 class Camera;
+class Material;
 class MeshRenderer;
 }  // namespace eng
 
@@ -28,7 +29,8 @@ namespace eng::gl {
 // alpha below 1) after them from far to near. Each object is lit by the ambient light and
 // the (at most kMaxLights) nearest lights whose culling mask holds its layer and whose
 // range reaches it: the most important point and spot lights per pixel, the next ones and
-// directional lights per vertex. Distance fog
+// directional lights per vertex; each chunk of a big mesh leaves out those of them that
+// cannot reach it (they would add exactly nothing to its pixels). Distance fog
 // comes from RenderSettings. Debug lines are drawn with the
 // main camera when asked (the authoring view).
 class GlSceneRenderer {
@@ -73,6 +75,9 @@ public:
     void SetFragmentCounter(GlFragmentCounter* counter) { counter_ = counter; }
 
 private:
+    // Bit i: the object's i-th selected light.
+    using LightSet = std::uint32_t;
+    static_assert(kMaxLights <= 32);
     struct LightData {
         Vector3 position;   // or, for a directional light, the direction toward it
         Vector3 direction;  // where a spot shines
@@ -94,6 +99,7 @@ private:
     struct ChunkOrder {
         float distance;
         int chunk;
+        LightSet lights;  // which of the object's lights reach the chunk
     };
     struct LightUniforms {
         GLint pos = -1, dir = -1, color = -1, spot = -1;
@@ -109,8 +115,9 @@ private:
         GlProgram program;
         Uniforms u{};
         bool built = false;
-        bool failed = false;   // does not compile here: never tried again
-        int cameraStamp = -1;  // the camera whose view it has
+        bool failed = false;            // does not compile here: never tried again
+        int cameraStamp = -1;           // the camera whose view it has
+        std::uint64_t objectStamp = 0;  // the object whose transform and material it has
         std::array<int, kMaxLights> lights{};
         bool lightsValid = false;
     };
@@ -119,12 +126,22 @@ private:
     void RenderCamera(const Camera& camera, int width, int height);
     bool Cull(MeshRenderer& renderer, const Vector3& cameraPos, Visible& item);
     void Draw(const Visible& item);
-    // Draws the mesh's chunks in the view, nearest first (or the whole mesh if it has none).
+    // Draws the mesh's chunks in the view, nearest first (or the whole mesh if it has none),
+    // each chunk with only those of the object's lights that reach it.
     void DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visible& item);
     bool InView(const Vector3& center, float radius) const;
     LitVariant* Variant(int pixelLights, int vertexLights, bool textured);
     void UseCamera(LitVariant& v);
+    // Makes the lit program for the current object with the given subset of its lights the
+    // one in use, with everything it needs; false if there is none.
+    bool UseLights(LightSet lights);
     void SelectLights(int layer, Vector3 center, float radius);
+    // Which of the object's selected lights reach a sphere (in world space).
+    LightSet Reaching(Vector3 center, float radius) const;
+    // How far a sphere's nearest point is from a point or spot light (0 when the light is
+    // inside it), or -1 when the light cannot reach it: beyond its range or, for a spot,
+    // wholly outside its cone.
+    static float Gap(const LightData& light, Vector3 center, float radius);
     // Moves the selected directional lights after the others, keeping each group's order;
     // returns how many others there are.
     int DirectionalLast();
@@ -151,11 +168,22 @@ private:
     std::vector<ChunkOrder> chunkOrder_;
     std::array<Vector3, 6> planeNormals_{};
     std::array<float, 6> planeOffsets_{};
-    // The lights of the current draw, packed as the shader takes them.
+    // The lights of the current object: selected_[0, pixelLights_) per pixel, the rest per
+    // vertex.
     std::array<int, kMaxLights> selected_{};
     int selectedCount_ = 0;
+    int pixelLights_ = 0;
+    // The object being drawn and its material.
+    const Visible* item_ = nullptr;
+    const Material* material_ = nullptr;
+    Matrix4x4 normal_;
+    std::uint64_t objectStamp_ = 0;
+    LightSet inUse_ = 0;  // the subset of its lights the program in use has
+    // A subset of the object's lights, packed as the shader takes them.
+    std::array<int, kMaxLights> subset_{};
     std::array<float, kMaxLights * 4> packPos_{}, packDir_{}, packColor_{}, packSpot_{};
     GlFragmentCounter* counter_ = nullptr;
+    int countedWeight_ = -1;  // of the counter's open span; -1 for none
     DepthPass depthPass_ = nullptr;
     void* depthPassContext_ = nullptr;
     Stats stats_;
