@@ -16,6 +16,12 @@ void Behaviour::SetEnabled(bool enabled) {
         rt.DeactivateBehaviour(*this, false);
 }
 
+void Behaviour::SetUpdating(bool on) {
+    if (updates_ == on) return;
+    updates_ = on;
+    if (on && started_ && enableNotified_) Runtime::Current().ListAgain(*this);
+}
+
 bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject().activeInHierarchy();
 }

@@ -32,6 +32,13 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+protected:
+    // A behaviour whose Update has nothing to do for a while (a passenger standing on the
+    // platform) rests: the frame loop passes it by until it wakes, and then it runs in its
+    // place in the order again, from the frame it woke in on if its place is still ahead.
+    void SetUpdating(bool on);
+
+public:
     // Runs the routine at once up to its first suspension; the runtime resumes it later.
     RoutineHandle StartCoroutine(Routine routine);
     void StopCoroutine(RoutineHandle handle);
@@ -81,7 +88,7 @@ private:
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
     bool registered_ = false;
-    bool updates_ = true;      // false once the empty Update above ran
+    bool updates_ = true;      // false once the empty Update above ran, and while resting
     bool listed_ = false;      // in the runtime's frame-loop list
     std::uint64_t order_ = 0;  // registration order: the order Updates run in
     // Where the runtime keeps this behaviour in its registry and start list, so that forgetting

@@ -123,8 +123,12 @@ private:
     // position and the rotation with the scale are worked out apart (a coupling point's
     // position needs no rotation). A transform whose position holds has a parent whose
     // position holds, and the same for the rotation, so the walk stops at the first one
-    // with both already marked.
+    // with both already marked, and it leaves a transform's children as soon as none of
+    // them holds a value any more (a car's dozens of parts are read only when drawn).
     void MarkDirty();
+    // The transform has worked out one of its values after having none: its parent counts
+    // it among the children that hold one.
+    void NoteHolding(const Transform* parent) const;
     void RefreshPosition() const {
         if (positionDirty_) RecomputePosition();
     }
@@ -144,6 +148,9 @@ private:
     static inline std::uint64_t parentChanges_ = 0;
     mutable bool positionDirty_ = true;
     mutable bool rotationDirty_ = true;  // the rotation and the scale
+    // At least the number of children holding a position or a rotation (a child that went
+    // away while holding one may still be counted; the next full walk puts that right).
+    mutable std::uint32_t holdingChildren_ = 0;
 };
 
 }  // namespace eng

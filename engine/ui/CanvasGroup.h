@@ -66,11 +66,13 @@ public:
         std::uint64_t alphaKey_ = 0;
     };
 
-private:
-    // Every count only grows, so their sum changes whenever one of them does.
+    // Changes whenever the flags of some object's EffectOn may have changed. Every count in it
+    // only grows, so their sum changes whenever one of them does.
     static std::uint64_t FlagsKey() {
         return flagChanges_ + Behaviour::enabledChanges() + Transform::parentChanges();
     }
+
+private:
     void Change(bool& flag, bool v) {
         if (flag == v) return;
         flag = v;

@@ -13,6 +13,7 @@
 #include "tests/engine/UiTestSupport.h"
 
 using namespace eng;
+using eng::Vector2;
 using uitest::Box;
 
 namespace {
@@ -143,4 +144,65 @@ TEST_F(UiKeptState, CanvasScaleFollowsScreenSettingsAndParents) {
     EXPECT_TRUE(canvas.isRootCanvas());
     holder.AddComponent<Canvas>();
     EXPECT_FALSE(canvas.isRootCanvas());
+}
+
+// A selectable's tint shows, from the next frame on, every change that happened between two
+// frames, also in frames in which no pointer is anywhere near it: its own settings, its
+// graphic, the selection, a submit, a finger that pressed it and went away.
+TEST_F(UiKeptState, TintsFollowChangesBetweenFramesWithoutPointers) {
+    Selectable::ColorBlock colors;
+    colors.normalColor = {1, 0, 0, 1};
+    colors.highlightedColor = {0, 1, 0, 1};
+    colors.pressedColor = {0, 0, 1, 1};
+    colors.disabledColor = {0.5f, 0.5f, 0.5f, 0.5f};
+    Image* plain = nullptr;
+    const Vector2 centre = rect.screenRect().center();
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<Image*()> painted;  // the graphic that shows the state
+        Color tint;
+    } steps[] = {
+        {"new colours", [&] { button.SetColors(colors); }, [&] { return &image; },
+         colors.normalColor},
+        {"a frame later", [] {}, [&] { return &image; }, colors.normalColor},
+        {"not interactable", [&] { button.SetInteractable(false); }, [&] { return &image; },
+         colors.disabledColor},
+        {"interactable again", [&] { button.SetInteractable(true); }, [&] { return &image; },
+         colors.normalColor},
+        {"selected by the keyboard", [&] { events.SetSelected(&button); }, [&] { return &image; },
+         colors.highlightedColor},
+        {"Enter pressed", [] { Input::InjectKey(KeyCode::Return, true); }, [&] { return &image; },
+         colors.pressedColor},
+        {"Enter let go",
+         [&] {
+             Input::InjectKey(KeyCode::Return, false);
+             for (int i = 0; i < 6; ++i) runtime.Step();  // the pressed look lasts a while
+         },
+         [&] { return &image; }, colors.highlightedColor},
+        {"selection cleared", [&] { events.SetSelected(nullptr); }, [&] { return &image; },
+         colors.normalColor},
+        {"a finger presses it", [&] { Input::InjectPointer(PointerPhase::Down, 0, centre); },
+         [&] { return &image; }, colors.pressedColor},
+        {"the finger lifts", [&] { Input::InjectPointer(PointerPhase::Up, 0, centre); },
+         [&] { return &image; }, colors.normalColor},
+        {"a frame after the finger went", [] {}, [&] { return &image; }, colors.normalColor},
+        {"another graphic to tint",
+         [&] {
+             plain = &Box("Plain", root, {10, 10}, {5, 5}).gameObject().AddComponent<Image>();
+             button.SetTargetGraphic(plain);
+         },
+         [&] { return plain; }, colors.normalColor},
+        {"that graphic goes, its own is tinted again",
+         [&] {
+             image.SetStateTint(Color::white());  // stale since it stopped being the target
+             DestroyImmediate(*plain);
+         },
+         [&] { return &image; }, colors.normalColor},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        runtime.Step();
+        EXPECT_EQ(s.painted()->stateTint(), s.tint) << s.what;
+    }
 }
