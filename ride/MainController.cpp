@@ -324,7 +324,7 @@ void MainController::Resume() {
 bool MainController::HoldShown() const {
     if (held_by_ad_ || ResultShown()) return true;
     for (const eng::Ref<eng::GameObject>& s : hold_screens)
-        if (s && s->activeSelf()) return true;
+        if (const eng::GameObject* g = s.get(); g && g->activeSelf()) return true;
     return false;
 }
 

@@ -12,6 +12,7 @@ namespace metro {
 
 void Passenger::SetGoing(bool value) {
     going = value;
+    if (value) SetUpdating(true);
     eng::Animator* a = anim.get();
     if (a && a->runtimeAnimatorController()) a->SetFloat("speed", value ? speed * 0.5f : 0.0f);
 }
@@ -126,7 +127,11 @@ void Passenger::Clear() {
 }
 
 void Passenger::Update() {
-    if (!going) return;
+    if (!going) {
+        // Standing: nothing to do until sent off (SetGoing), so the frame loop passes it by.
+        SetUpdating(false);
+        return;
+    }
     QueueCheck();
     eng::GameObject* figure = passanger.get();
     const eng::GameObject* marker = target.get();

@@ -12,7 +12,8 @@ namespace metro {
 // which lie far behind the last car.
 class RailTrail {
 public:
-    explicit RailTrail(std::size_t room = 1024) : points_(room), lengths_(room, 0.0f) {}
+    explicit RailTrail(std::size_t room = 1024)
+        : points_(room), lengths_(room, 0.0f), travelled_(room, 0.0) {}
 
     void Clear() { size_ = 0; }
     // A new newest corner.
@@ -31,13 +32,26 @@ public:
 
 private:
     std::size_t Slot(std::size_t i) const {
-        return (newest_ + points_.size() - i) % points_.size();
+        const std::size_t s = newest_ + points_.size() - i;
+        return s >= points_.size() ? s - points_.size() : s;
     }
+    // How many corners from `cursor` on surely lie inside the sphere of `length` about
+    // `front`, going by the length of the way to them (never shorter than the straight line,
+    // and measured with room to spare for rounding): the walk steps over them unmeasured.
+    std::size_t SurelyInside(eng::Vector3 front, float length, std::size_t cursor) const;
+    // PointBehind, stepping over the corners surely inside first when `step_over`.
+    eng::Vector3 Walk(eng::Vector3 front, float length, std::size_t& cursor, eng::Vector3 away,
+                      bool step_over) const;
 
     std::vector<eng::Vector3> points_;
     // lengths_[s]: from the corner in slot s to the next newer one, worked out once when that
     // one came, as the walk would work it out (the cars walk the same pieces every frame).
     std::vector<float> lengths_;
+    // travelled_[s]: the length of the way up to the corner in slot s from wherever the
+    // counting began, in double so that differences keep their precision on long rides.
+    std::vector<double> travelled_;
+    // How many corners the last search stepped over: where the next one looks first.
+    mutable std::size_t span_ = 1;
     std::size_t newest_ = 0;
     std::size_t size_ = 0;
 };

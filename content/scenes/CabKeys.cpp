@@ -52,6 +52,9 @@ void Hold(HoldButton* button, bool down, bool& holding) {
 }  // namespace
 
 void CabKeys::Update() {
+    // Most frames no key or pad is in use; then there is nothing to do unless the horn is
+    // still held from them and must let go.
+    if (!Input::keysOrPadInUse() && !horn_key_ && !horn_pad_) return;
     CabControls* cab = GetComponent<CabControls>();
     if (!cab) return;
     const float step = lever_rate * eng::Time::unscaledDeltaTime();

@@ -7,7 +7,11 @@ void ModalShade::Follow() {
     if (!sheet) return;
     const MainController* mc = ride.get();
     bool shown = mc && mc->HeldByAd();
-    for (const eng::Ref<eng::GameObject>& p : panels) shown = shown || (p && p->activeSelf());
+    for (const eng::Ref<eng::GameObject>& p : panels) {
+        if (shown) break;
+        const eng::GameObject* g = p.get();
+        shown = g && g->activeSelf();
+    }
     if (sheet->activeSelf() != shown) sheet->SetActive(shown);
 }
 

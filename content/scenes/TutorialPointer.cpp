@@ -11,16 +11,19 @@ namespace metro::content {
 void TutorialPointer::Update() {
     const Tutorial* t = tutorial.get();
     const bool showing = t && t->Showing();
-    const float phase = std::fmod(eng::Time::unscaledTime(), pulse_seconds) / pulse_seconds;
-    const float alpha = 0.55f + 0.45f * std::sin(phase * 2.0f * eng::Mathf::PI);
+    float alpha = -1.0f;  // the pulse, worked out once a ring is lit (most frames none is)
     for (const Target& target : targets) {
         eng::Image* ring = target.ring.get();
         if (!ring) continue;
         bool on = false;
-        for (const Step& s : target.steps)
-            on = on || (showing && t->lvl == s.lvl && t->part == s.part);
+        if (showing)
+            for (const Step& s : target.steps) on = on || (t->lvl == s.lvl && t->part == s.part);
         if (ring->gameObject().activeSelf() != on) ring->gameObject().SetActive(on);
         if (!on) continue;
+        if (alpha < 0.0f) {
+            const float phase = std::fmod(eng::Time::unscaledTime(), pulse_seconds) / pulse_seconds;
+            alpha = 0.55f + 0.45f * std::sin(phase * 2.0f * eng::Mathf::PI);
+        }
         eng::Color c = ring->color();
         c.a = alpha;
         ring->SetColor(c);

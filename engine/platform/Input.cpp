@@ -267,6 +267,10 @@ bool Input::anyKey() {
 bool Input::anyKeyDown() {
     return Synced().keysDown.any();
 }
+bool Input::keysOrPadInUse() {
+    const State& s = Synced();
+    return s.padConnected || s.keysHeld.any() || s.keysDown.any();
+}
 
 const std::vector<PointerEvent>& Input::pointerEvents() {
     return Synced().framePointers;

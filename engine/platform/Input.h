@@ -133,6 +133,10 @@ public:
     static bool GetKeyUp(KeyCode key);    // went up this frame
     static bool anyKey();
     static bool anyKeyDown();
+    // A key held or gone down this frame, or a gamepad connected. When false, GetKey,
+    // GetKeyDown, anyKey, anyKeyDown and every gamepad query made only while gamepadConnected()
+    // all answer false, so a frame's key handling can stop at this one question.
+    static bool keysOrPadInUse();
 
     // ---- pointers -----------------------------------------------------------------------------
     // This frame's pointer events in arrival order.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "engine/scene/Component.h"
@@ -18,6 +19,9 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Counts the SetEnabled calls that changed a flag, of every behaviour: what is worked out
+    // from the enabled flags of others (the interface's canvas groups) holds while it stands.
+    static std::uint64_t enabledChanges() { return enabledChanges_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -28,6 +32,13 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+protected:
+    // A behaviour whose Update has nothing to do for a while (a passenger standing on the
+    // platform) rests: the frame loop passes it by until it wakes, and then it runs in its
+    // place in the order again, from the frame it woke in on if its place is still ahead.
+    void SetUpdating(bool on);
+
+public:
     // Runs the routine at once up to its first suspension; the runtime resumes it later.
     RoutineHandle StartCoroutine(Routine routine);
     void StopCoroutine(RoutineHandle handle);
@@ -71,12 +82,13 @@ private:
     void CancelInvokeKey(std::uint64_t key);
     bool IsInvokingKey(std::uint64_t key) const;
 
+    static inline std::uint64_t enabledChanges_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
     bool registered_ = false;
-    bool updates_ = true;      // false once the empty Update above ran
+    bool updates_ = true;      // false once the empty Update above ran, and while resting
     bool listed_ = false;      // in the runtime's frame-loop list
     std::uint64_t order_ = 0;  // registration order: the order Updates run in
     // Where the runtime keeps this behaviour in its registry and start list, so that forgetting

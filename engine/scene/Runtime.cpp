@@ -174,7 +174,7 @@ void Runtime::RunUpdates() {
     for (updateIndex_ = 0; updateIndex_ < updaters_.size() && updaters_[updateIndex_].order < end;
          ++updateIndex_) {
         Behaviour* b = updaters_[updateIndex_].behaviour;
-        if (b && b->started_ && b->enableNotified_) {
+        if (b && b->updates_ && b->started_ && b->enableNotified_) {
             b->Update();
             // Still there (its own Update may destroy it) and its Update is the empty one.
             b = updaters_[updateIndex_].behaviour;

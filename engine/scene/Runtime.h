@@ -66,6 +66,8 @@ public:
     void RegisterBehaviour(Behaviour& b);
     void ActivateBehaviour(Behaviour& b);
     void DeactivateBehaviour(Behaviour& b, bool objectDeactivated);
+    // Back into the frame loop after resting (Behaviour::SetUpdating).
+    void ListAgain(Behaviour& b) { List(b); }
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(const Behaviour& owner);

@@ -17,7 +17,19 @@ Transform* Transform::parent() const {
 void Transform::MarkDirty() {
     if (positionDirty_ && rotationDirty_) return;
     positionDirty_ = rotationDirty_ = true;
-    for (const auto& child : gameObject().children_) child->transform().MarkDirty();
+    if (Transform* p = parent(); p && p->holdingChildren_ > 0) --p->holdingChildren_;
+    if (holdingChildren_ == 0) return;
+    for (const auto& child : gameObject().children_) {
+        Transform& t = child->transform();
+        if (t.positionDirty_ && t.rotationDirty_) continue;  // it and all below it already are
+        t.MarkDirty();
+        if (holdingChildren_ == 0) return;
+    }
+    holdingChildren_ = 0;
+}
+
+void Transform::NoteHolding(const Transform* p) const {
+    if (p) ++p->holdingChildren_;
 }
 
 namespace {
@@ -34,6 +46,7 @@ void Transform::RecomputePosition() const {
         worldPosition_ = localPosition_;
     }
     worldStamp_ = ++stamps;
+    if (rotationDirty_) NoteHolding(p);
     positionDirty_ = false;
 }
 
@@ -48,6 +61,7 @@ void Transform::RecomputeRotation() const {
         worldScale_ = localScale_;
     }
     worldStamp_ = ++stamps;
+    if (positionDirty_) NoteHolding(p);
     rotationDirty_ = false;
 }
 
@@ -176,6 +190,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
+    // Leaves its old parent with no value held, so that neither parent miscounts it.
+    MarkDirty();
 
     auto& from = g.parent_ ? g.parent_->children_ : g.scene_->roots_;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &g; });
@@ -184,6 +200,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene* scene = np ? np->scene_ : &Runtime::Current().activeScene();
     (np ? np->children_ : scene->roots_).push_back(std::move(owned));
     g.parent_ = np;
+    ++parentChanges_;
     MarkDirty();
     SetSceneRecursive(g, scene);
 

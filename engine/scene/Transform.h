@@ -93,6 +93,9 @@ public:
     // Hierarchy, in sibling order.
     Transform* parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
+    // Counts the objects that moved to another parent, in every scene: what is worked out
+    // from the chain of parents (the interface's canvas groups) holds while it stands still.
+    static std::uint64_t parentChanges() { return parentChanges_; }
     int childCount() const;
     // Room for `count` children, so that parenting objects here later does not allocate.
     void ReserveChildren(int count);
@@ -120,8 +123,12 @@ private:
     // position and the rotation with the scale are worked out apart (a coupling point's
     // position needs no rotation). A transform whose position holds has a parent whose
     // position holds, and the same for the rotation, so the walk stops at the first one
-    // with both already marked.
+    // with both already marked, and it leaves a transform's children as soon as none of
+    // them holds a value any more (a car's dozens of parts are read only when drawn).
     void MarkDirty();
+    // The transform has worked out one of its values after having none: its parent counts
+    // it among the children that hold one.
+    void NoteHolding(const Transform* parent) const;
     void RefreshPosition() const {
         if (positionDirty_) RecomputePosition();
     }
@@ -138,8 +145,12 @@ private:
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
     mutable std::uint64_t worldStamp_ = 0;
+    static inline std::uint64_t parentChanges_ = 0;
     mutable bool positionDirty_ = true;
     mutable bool rotationDirty_ = true;  // the rotation and the scale
+    // At least the number of children holding a position or a rotation (a child that went
+    // away while holding one may still be counted; the next full walk puts that right).
+    mutable std::uint32_t holdingChildren_ = 0;
 };
 
 }  // namespace eng

@@ -12,25 +12,54 @@
 
 namespace eng {
 
+// A copy sits elsewhere in the hierarchy: it works out its place anew.
+Canvas::Canvas(const Canvas& other)
+    : Behaviour(other),
+      scaleMode_(other.scaleMode_),
+      screenMatch_(other.screenMatch_),
+      referenceResolution_(other.referenceResolution_),
+      match_(other.match_),
+      constantScale_(other.constantScale_),
+      readable_(other.readable_),
+      room_(other.room_),
+      sortingOrder_(other.sortingOrder_) {
+    ++canvasChanges_;
+}
+
 void Canvas::SetReferenceResolution(Vector2 r) {
     referenceResolution_ = {std::max(r.x, 1.0f), std::max(r.y, 1.0f)};
+    ++settings_;
 }
 
 void Canvas::SetMatchWidthOrHeight(float match) {
     match_ = Mathf::Clamp01(match);
+    ++settings_;
 }
 
 void Canvas::SetScaleFactor(float factor) {
     constantScale_ = factor > 1e-4f ? factor : 1e-4f;
+    ++settings_;
 }
 
 void Canvas::SetSmallScreenFloor(float readable, Vector2 room) {
     readable_ = std::max(readable, 0.0f);
     room_ = {std::max(room.x, 1.0f), std::max(room.y, 1.0f)};
+    ++settings_;
 }
 
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return rootCanvas().scaleFactor();
+    if (scaleWidth_ != Screen::width() || scaleHeight_ != Screen::height() ||
+        scaleSettings_ != settings_) {
+        scale_ = ScaleOfScreen();
+        scaleWidth_ = Screen::width();
+        scaleHeight_ = Screen::height();
+        scaleSettings_ = settings_;
+    }
+    return scale_;
+}
+
+float Canvas::ScaleOfScreen() const {
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
     // Averaging in log space keeps the result the same whichever ratio is the larger:
     // twice as wide and half as high scales by 1 at a match of 0.5.
@@ -52,9 +81,18 @@ Vector2 Canvas::size() const {
 }
 
 bool Canvas::isRootCanvas() const {
+    const std::uint64_t key = canvasChanges_ + Transform::parentChanges();
+    if (rootKey_ != key) {
+        root_ = !HasCanvasAbove();
+        rootKey_ = key;
+    }
+    return root_;
+}
+
+bool Canvas::HasCanvasAbove() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (ExactComponent<Canvas>(t->gameObject())) return false;
-    return true;
+        if (ExactComponent<Canvas>(t->gameObject())) return true;
+    return false;
 }
 
 const Canvas& Canvas::rootCanvas() const {
@@ -78,6 +116,7 @@ void Canvas::OnDisable() {
 }
 
 Canvas::~Canvas() {
+    ++canvasChanges_;
     std::erase(enabled_, this);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Vector2.h"
@@ -25,11 +26,17 @@ public:
 
     RenderMode renderMode() const { return RenderMode::ScreenSpaceOverlay; }
     ScaleMode scaleMode() const { return scaleMode_; }
-    void SetScaleMode(ScaleMode mode) { scaleMode_ = mode; }
+    void SetScaleMode(ScaleMode mode) {
+        scaleMode_ = mode;
+        ++settings_;
+    }
     Vector2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(Vector2 r);
     ScreenMatchMode screenMatchMode() const { return screenMatch_; }
-    void SetScreenMatchMode(ScreenMatchMode mode) { screenMatch_ = mode; }
+    void SetScreenMatchMode(ScreenMatchMode mode) {
+        screenMatch_ = mode;
+        ++settings_;
+    }
     float matchWidthOrHeight() const { return match_; }
     void SetMatchWidthOrHeight(float match);
     // The factor used in constant pixel size mode (1 unless set).
@@ -56,8 +63,8 @@ public:
     // before children, siblings in sibling order; the last one is on top. Replaces `out`.
     void GetGraphicsInDrawOrder(std::vector<Graphic*>& out) const;
 
-    Canvas() = default;
-    Canvas(const Canvas&) = default;
+    Canvas() { ++canvasChanges_; }
+    Canvas(const Canvas& other);
     ~Canvas() override;
 
     void Awake() override;
@@ -74,6 +81,20 @@ private:
     Vector2 room_{};
     int sortingOrder_ = 0;
 
+    // Whether it is a root canvas and, at a root, its scale: asked for every rectangle laid
+    // out, so kept until the hierarchy, the set of canvases, the settings or the screen
+    // change.
+    bool HasCanvasAbove() const;
+    float ScaleOfScreen() const;
+    std::uint64_t settings_ = 0;         // counts the setters' calls
+    mutable std::uint64_t rootKey_ = 0;  // 0: never worked out
+    mutable bool root_ = true;
+    mutable std::uint64_t scaleSettings_ = ~std::uint64_t(0);
+    mutable int scaleWidth_ = -1, scaleHeight_ = -1;
+    mutable float scale_ = 1.0f;
+
+    // Canvases made or destroyed; from 1, so that a key worked out is never 0.
+    static inline std::uint64_t canvasChanges_ = 1;
     static inline std::vector<Canvas*> enabled_;
 };
 

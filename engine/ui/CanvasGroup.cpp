@@ -1,13 +1,27 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <bit>
+
 #include "engine/core/Mathf.h"
 
 #include "engine/scene/GameObject.h"
 
 namespace eng {
 
+CanvasGroup::CanvasGroup(const CanvasGroup& other)
+    : Behaviour(other),
+      alpha_(other.alpha_),
+      interactable_(other.interactable_),
+      blocksRaycasts_(other.blocksRaycasts_),
+      ignoreParentGroups_(other.ignoreParentGroups_) {
+    ++flagChanges_;
+}
+
 void CanvasGroup::SetAlpha(float alpha) {
-    alpha_ = Mathf::Clamp01(alpha);
+    const float a = Mathf::Clamp01(alpha);
+    if (std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(alpha_)) return;
+    alpha_ = a;
+    ++alphaChanges_;
 }
 
 CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
@@ -28,6 +42,12 @@ CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
         if (stop) break;
     }
     return e;
+}
+
+void CanvasGroup::Cached::Refresh(const GameObject& object) {
+    effect_ = EffectOn(object);
+    flagsKey_ = FlagsKey();
+    alphaKey_ = flagsKey_ + alphaChanges_;
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ExactComponent.h"
 #include "engine/ui/FocusFrame.h"
 #include "engine/ui/Graphic.h"
@@ -64,6 +65,7 @@ void EventSystem::OnEnable() {
     }
     current_ = this;
     pointers_ = {};
+    refresh_ = {};
     for (std::size_t i = 0; i < pointers_.size(); ++i) pointers_[i].id = int(i) - 1;
     canvases_.reserve(16);
     graphics_.reserve(256);
@@ -225,10 +227,20 @@ void EventSystem::Release(Pointer& p, Vector2 position, bool click) {
 
 void EventSystem::RefreshSelectables() {
     const Selectable* selected = selected_.get();
+    bool pointing = false;
+    for (const Pointer& p : pointers_) pointing = pointing || (p.known && p.over.get());
+    // Most frames nothing a selectable's look is made of changed since the last refresh: no
+    // pointer over one then or now, the same selection, no submit's pressed look running and
+    // no widget, group or graphic changed. The refresh would then write what it wrote.
+    if (!pointing && !refresh_.pointing && !refresh_.submitting && selected == refresh_.selected &&
+        Refreshed() == refresh_.key)
+        return;
+    refresh_.submitting = false;
     for (Selectable* s : Selectable::enabled_) {
         s->pressedInside_ = s->hovered_ = false;
         s->selected_ = s == selected;
         if (s->submitFrames_ > 0) --s->submitFrames_;
+        refresh_.submitting = refresh_.submitting || s->submitFrames_ > 0;
     }
     for (const Pointer& p : pointers_) {
         if (!p.known) continue;
@@ -240,6 +252,13 @@ void EventSystem::RefreshSelectables() {
             over->hovered_ = true;  // also while the button is held down elsewhere
     }
     for (Selectable* s : Selectable::enabled_) s->RefreshState();
+    refresh_.pointing = pointing;
+    refresh_.selected = selected;
+    refresh_.key = Refreshed();
+}
+
+std::uint64_t EventSystem::Refreshed() {
+    return CanvasGroup::FlagsKey() + Selectable::changes_ + Graphic::instanceChanges();
 }
 
 // ---- the keyboard's selection ------------------------------------------------------------
@@ -285,6 +304,12 @@ bool EventSystem::Navigable(const Selectable& s) const {
 }
 
 EventSystem::Nav EventSystem::ReadNavigation(bool& submit) {
+    // Most frames no key or pad is in use: nothing submits, nothing is held.
+    if (!Input::keysOrPadInUse()) {
+        submit = false;
+        held_ = Nav::None;
+        return Nav::None;
+    }
     submit = Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
              (selected_ && Pad(GamepadButton::South, true));
     if (Input::GetKeyDown(KeyCode::Tab)) {
@@ -431,6 +456,7 @@ bool EventSystem::Navigate() {
     Selectable* target = selected_.get();
     if (!target || !target->IsInteractable()) return true;
     target->submitFrames_ = kSubmitFrames;
+    ++Selectable::changes_;
     target->OnSubmit();
     return true;
 }

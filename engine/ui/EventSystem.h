@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/platform/Input.h"
@@ -90,6 +91,9 @@ private:
     void Track(Pointer& p);
     PointerEventData DataOf(const Pointer& p) const;
     void RefreshSelectables();
+    // What the selectables' looks were last worked out from, beyond the pointers and the
+    // selection.
+    static std::uint64_t Refreshed();
 
     // Collects this frame's raycast targets, top-most first, for TopAt.
     void CollectTargets();
@@ -118,6 +122,14 @@ private:
     std::vector<Graphic*> targets_;  // CollectTargets
     std::vector<Candidate> candidates_;
     bool hooked_ = false;
+    // The last refresh of the selectables' looks.
+    struct Refresh {
+        std::uint64_t key = ~std::uint64_t(0);  // Refreshed() then; none yet
+        const Selectable* selected = nullptr;
+        bool pointing = true;    // a pointer was over a selectable
+        bool submitting = true;  // a submit's pressed look had frames left
+    };
+    Refresh refresh_;
 
     Ref<Selectable> selected_;
     // The keyboard is in use: screens that open select their first button.

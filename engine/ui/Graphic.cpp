@@ -23,7 +23,7 @@ Canvas* Graphic::canvas() const {
 }
 
 float Graphic::effectiveAlpha() const {
-    return CanvasGroup::EffectOn(gameObject()).alpha;
+    return groups_.All(gameObject()).alpha;
 }
 
 Color Graphic::drawColor() const {
@@ -33,8 +33,7 @@ Color Graphic::drawColor() const {
 }
 
 bool Graphic::IsRaycastTarget() const {
-    return raycastTarget_ && isActiveAndEnabled() &&
-           CanvasGroup::EffectOn(gameObject()).blocksRaycasts;
+    return raycastTarget_ && isActiveAndEnabled() && groups_.Flags(gameObject()).blocksRaycasts;
 }
 
 bool Graphic::ContainsScreenPoint(Vector2 screenPoint) const {

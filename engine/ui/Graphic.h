@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Rect.h"
 
 namespace eng {
@@ -47,6 +50,9 @@ public:
 
     void Awake() override;
 
+    // Counts the graphics made and destroyed: a selectable's tint goes to the one it finds.
+    static std::uint64_t instanceChanges() { return Counted::changes; }
+
 protected:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
@@ -54,6 +60,15 @@ protected:
 private:
     Color stateTint_ = Color::white();
     mutable Ref<RectTransform> rectTransform_;  // found once
+    mutable CanvasGroup::Cached groups_;
+    struct Counted {
+        static inline std::uint64_t changes = 0;
+        Counted() { ++changes; }
+        Counted(const Counted&) { ++changes; }
+        Counted& operator=(const Counted&) { return *this; }
+        ~Counted() { ++changes; }
+    };
+    Counted counted_;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@ namespace eng {
 
 void Selectable::SetInteractable(bool v) {
     interactable_ = v;
+    ++changes_;
     RefreshState();
 }
 
@@ -22,8 +23,7 @@ Graphic* Selectable::targetGraphic() const {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && isActiveAndEnabled() &&
-           CanvasGroup::EffectOn(gameObject()).interactable;
+    return interactable_ && isActiveAndEnabled() && groups_.Flags(gameObject()).interactable;
 }
 
 void Selectable::Awake() {
@@ -33,11 +33,13 @@ void Selectable::Awake() {
 void Selectable::OnEnable() {
     if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end())
         enabled_.push_back(this);
+    ++changes_;
     RefreshState();
 }
 
 void Selectable::OnDisable() {
     std::erase(enabled_, this);
+    ++changes_;
     pressedInside_ = hovered_ = selected_ = false;
     submitFrames_ = 0;
     state_ = State::Normal;
@@ -47,6 +49,7 @@ void Selectable::OnDisable() {
 // OnDisable has taken it out already whenever the runtime saw it go; this covers the rest.
 Selectable::~Selectable() {
     std::erase(enabled_, this);
+    ++changes_;
 }
 
 void Selectable::RefreshState() {

@@ -4,6 +4,7 @@
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
 
@@ -32,9 +33,15 @@ public:
     void SetInteractable(bool v);
     // The graphic the state tints: the one set, or else the Graphic on this object.
     Graphic* targetGraphic() const;
-    void SetTargetGraphic(Graphic* g) { targetGraphic_ = g; }
+    void SetTargetGraphic(Graphic* g) {
+        targetGraphic_ = g;
+        ++changes_;
+    }
     const ColorBlock& colors() const { return colors_; }
-    void SetColors(const ColorBlock& c) { colors_ = c; }
+    void SetColors(const ColorBlock& c) {
+        colors_ = c;
+        ++changes_;
+    }
 
     // Interactable, active, enabled, and no canvas group above forbids it.
     bool IsInteractable() const;
@@ -85,6 +92,7 @@ private:
         FoundGraphic& operator=(const FoundGraphic&) { return *this; }
     };
     mutable FoundGraphic ownGraphic_;
+    mutable CanvasGroup::Cached groups_;
     ColorBlock colors_{};
     State state_ = State::Normal;
     bool interactable_ = true;
@@ -96,6 +104,10 @@ private:
     int submitFrames_ = 0;  // frames left of the pressed look after a submit
 
     static inline std::vector<Selectable*> enabled_;
+    // Counts what a selectable's look is made of, other than the pointers, the selection and
+    // the canvas groups: selectables enabled, disabled or destroyed, made (not) interactable,
+    // given colours or another graphic.
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace eng

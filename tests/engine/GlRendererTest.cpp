@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/backends/gl/GlApi.h"
+#include "engine/backends/gl/GlFragmentCounter.h"
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlMeshCache.h"
 #include "engine/backends/gl/GlProgram.h"
@@ -643,6 +644,19 @@ std::shared_ptr<Mesh> LongFloor() {
     return mesh;
 }
 
+// Two scene renderers: one that draws big meshes whole, one chunk by chunk.
+struct WholeAndChunked {
+    gl::GlTextureCache textures;
+    gl::GlSceneRenderer whole{textures}, chunked{textures};
+    bool Initialize(std::string& error) {
+        if (!whole.Initialize(gl::CurrentDialect(), error) ||
+            !chunked.Initialize(gl::CurrentDialect(), error))
+            return false;
+        whole.meshes().SetChunking(false);
+        return true;
+    }
+};
+
 // Big meshes are drawn chunk by chunk, leaving out the chunks outside the view: the same
 // picture as drawing them whole, with fewer triangles.
 TEST_P(GlRendererTest, BigMeshesDrawOnlyTheirChunksInTheViewWithTheSamePixels) {
@@ -665,12 +679,10 @@ TEST_P(GlRendererTest, BigMeshesDrawOnlyTheirChunksInTheViewWithTheSamePixels) {
         {"before it, the far plane short of its end", -5, 0, 60, true},
         {"across it", 100, 90, 1000, true},
     };
-    gl::GlTextureCache textures;
-    gl::GlSceneRenderer whole(textures), chunked(textures);
+    WholeAndChunked renderers;
     std::string error;
-    ASSERT_TRUE(whole.Initialize(gl::CurrentDialect(), error)) << error;
-    ASSERT_TRUE(chunked.Initialize(gl::CurrentDialect(), error)) << error;
-    whole.meshes().SetChunking(false);
+    ASSERT_TRUE(renderers.Initialize(error)) << error;
+    gl::GlSceneRenderer &whole = renderers.whole, &chunked = renderers.chunked;
     for (const auto& c : cases) {
         camera.transform().SetPosition({0, 0, c.z});
         camera.transform().SetLocalEulerAngles({0, c.yaw, 0});
@@ -713,6 +725,77 @@ TEST_P(GlRendererTest, BigMeshesDrawOnlyTheirChunksInTheViewWithTheSamePixels) {
     }
     EXPECT_EQ(next, gpu->indexCount);
     EXPECT_TRUE(chunked.meshes().Get(square_)->chunks.empty());
+}
+
+// Each chunk of a big mesh is drawn with only those of its lights that reach it (a light out
+// of range or with the chunk outside its cone adds nothing there), and without fog when it
+// is wholly nearer than where the fog starts: the same pixels as the whole mesh lit by all
+// of them and fogged, with fewer lights evaluated per pixel.
+TEST_P(GlRendererTest, BigMeshesLightAndFogEachChunkOnlyWithWhatReachesIt) {
+    Camera& camera = MakeCamera(Color(0.2f, 0.2f, 0.2f));
+    camera.SetFarClipPlane(1000);
+    camera.transform().SetPosition({0, 0, -5});
+    RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.1f));
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Color(0.2f, 0.2f, 0.2f));
+    RenderSettings::SetFogStartDistance(40);
+    RenderSettings::SetFogEndDistance(150);
+    const auto floor = LongFloor();
+    GameObject& g = GameObject::Create("floor");
+    g.AddComponent<MeshFilter>().SetSharedMesh(floor);
+    g.AddComponent<MeshRenderer>().SetSharedMaterial(
+        std::make_shared<Material>("m", Color::white()));
+    // A lamp over the near end, a spot further on shining ahead along the floor and a
+    // directional light over all of it.
+    Light& lamp = GameObject::Create("lamp").AddComponent<Light>();
+    lamp.SetType(LightType::Point);
+    lamp.SetRange(12);
+    lamp.transform().SetPosition({0, 0, 15});
+    Light& spot = Spot(40);
+    spot.SetRange(60);
+    spot.transform().SetPosition({0, 0.5f, 60});
+    Light& sun = GameObject::Create("sun").AddComponent<Light>();
+    sun.SetType(LightType::Directional);
+    sun.SetIntensity(0.3f);
+    sun.transform().SetEulerAngles({60, 0, 0});
+
+    WholeAndChunked renderers;
+    std::string error;
+    ASSERT_TRUE(renderers.Initialize(error)) << error;
+    gl::GlSceneRenderer &whole = renderers.whole, &chunked = renderers.chunked;
+    gl::GlFragmentCounter counter;
+    runtime.Step();
+    target_.Bind();
+    const auto render = [&](gl::GlSceneRenderer& r, std::vector<std::uint8_t>& out) {
+        r.SetPixelLightCount(2);
+        r.SetFragmentCounter(&counter);
+        r.Render(kW, kH, false);
+        r.SetFragmentCounter(nullptr);
+        renderer_->ReadPixels(kW, kH, out);
+        return counter.Read();
+    };
+    std::vector<std::uint8_t> reference;
+    const gl::GlFragmentCounter::Counts all = render(whole, reference);
+    const gl::GlFragmentCounter::Counts some = render(chunked, pixels_);
+    ASSERT_FALSE(chunked.meshes().Get(floor)->chunks.empty());
+    int differing = 0, farOff = 0, pooled = 0;
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        const int d = std::abs(int(pixels_[i]) - int(reference[i]));
+        differing += d > 0;
+        farOff += d > 1;
+        if (i % 4 == 0) pooled += std::max({pixels_[i], pixels_[i + 1], pixels_[i + 2]}) > 150;
+    }
+    // Where the fog starts a fogged pixel may round a unit the other way.
+    EXPECT_EQ(farOff, 0);
+    EXPECT_LE(differing, kW * kH / 1000);
+    EXPECT_GT(pooled, 100) << "the lamp's and the spot's pools are in the picture";
+    // Fragment counts exist on desktop OpenGL only.
+    if (all.fragments[0] > 0) {
+        EXPECT_EQ(some.fragments[0], all.fragments[0]);
+        EXPECT_EQ(all.weighted, 2 * all.fragments[0]) << "both pixel lights on every pixel";
+        EXPECT_LT(some.weighted, all.weighted / 2) << "each pool's chunks only";
+        EXPECT_GT(some.weighted, 0u);
+    }
 }
 
 // A white wall filling the view (blue background), and over it a row of interface panels

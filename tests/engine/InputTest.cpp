@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/platform/Input.h"
@@ -147,3 +148,46 @@ TEST(InputRuntime, AFreshRuntimeStartsWithNothingHeld) {
 }
 
 }  // namespace
+
+// keysOrPadInUse is false exactly in the frames in which no key or pad query could answer
+// true: per-frame key handling stops at it.
+TEST_F(InputFixture, KeysOrPadInUseOnlyWhileAKeyOrPadCouldAnswer) {
+    GamepadFrame disconnected;
+    disconnected.axes[std::size_t(GamepadAxis::RightTrigger)] = 1.0f;  // left over, unplugged
+    GamepadFrame connected;
+    connected.connected = true;
+    const struct {
+        const char* what;
+        std::function<void()> input;
+        bool inUse;
+    } frames[] = {
+        {"nothing", [] {}, false},
+        {"a tap of a finger",
+         [] {
+             Input::InjectTap(0, {10, 10});
+         },
+         false},
+        {"a key goes down", [] { Input::InjectKey(KeyCode::W, true); }, true},
+        {"the key is held", [] {}, true},
+        {"the key goes up", [] { Input::InjectKey(KeyCode::W, false); }, false},
+        {"down and up between two frames",
+         [] {
+             Input::InjectKey(KeyCode::Return, true);
+             Input::InjectKey(KeyCode::Return, false);
+         },
+         true},
+        {"after that", [] {}, false},
+        {"an unplugged pad's stale trigger", [&] { Input::SetGamepad(disconnected); }, false},
+        {"a pad plugged in, untouched", [&] { Input::SetGamepad(connected); }, true},
+        {"the pad unplugged", [&] { Input::SetGamepad(GamepadFrame{}); }, false},
+    };
+    for (const auto& f : frames) {
+        f.input();
+        runtime.Step();
+        EXPECT_EQ(Input::keysOrPadInUse(), f.inUse) << f.what;
+        if (!Input::keysOrPadInUse()) {
+            EXPECT_FALSE(Input::anyKey() || Input::anyKeyDown() || Input::gamepadConnected())
+                << f.what;
+        }
+    }
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/Mathf.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Quaternion.h"
@@ -33,8 +37,24 @@ TEST(Math, EulerAppliesZThenXThenY) {
     for (const auto& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected);
 }
 
+// Euler is exactly the three turns about the axes, Y after X after Z: saved rides and
+// replays hold poses made either way, so not a bit may differ.
+TEST(Math, EulerIsItsThreeAxisTurnsBitForBit) {
+    for (int i = -40; i <= 40; ++i) {
+        const Vector3 e{float(i) * 9.7f, float(i) * -13.1f, float(i) * 4.45f};
+        const Quaternion q = Quaternion::Euler(e);
+        const Quaternion turns = Quaternion::AngleAxis(e.y, Vector3::up()) *
+                                 Quaternion::AngleAxis(e.x, Vector3::right()) *
+                                 Quaternion::AngleAxis(e.z, Vector3::forward());
+        using Bits = std::array<std::uint32_t, 4>;
+        EXPECT_EQ(std::bit_cast<Bits>(q), std::bit_cast<Bits>(turns))
+            << e.x << " " << e.y << " " << e.z;
+    }
+}
+
 TEST(Math, EulerAnglesRoundTripInZeroTo360) {
-    const Vector3 cases[] = {{10, 20, 30}, {-10, -20, -30}, {350, 359.5f, 0}, {0, 720 + 45, 0}, {89, 180, 270}};
+    const Vector3 cases[] = {
+        {10, 20, 30}, {-10, -20, -30}, {350, 359.5f, 0}, {0, 720 + 45, 0}, {89, 180, 270}};
     for (Vector3 e : cases) {
         Quaternion q = Quaternion::Euler(e);
         Vector3 back = q.eulerAngles();
@@ -43,7 +63,8 @@ TEST(Math, EulerAnglesRoundTripInZeroTo360) {
             EXPECT_LT(v, 360.0f);
         }
         // Same rotation, whatever the representation.
-        EXPECT_LT(Quaternion::Angle(q, Quaternion::Euler(back)), 0.01f) << e.x << " " << e.y << " " << e.z;
+        EXPECT_LT(Quaternion::Angle(q, Quaternion::Euler(back)), 0.01f)
+            << e.x << " " << e.y << " " << e.z;
     }
     ExpectNear(Quaternion::Euler(-10, -20, -30).eulerAngles(), {350, 340, 330}, 1e-2f);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifetime.h"
@@ -163,6 +165,74 @@ TEST_F(TransformCache, ACopyFollowsItsNewParentAndTheOriginalStays) {
     ExpectNear(copiedLeaf.position(), m.MultiplyPoint3x4(Vector3::zero()), 1e-3f);
     EXPECT_GT(Vector3::Distance(copiedLeaf.position(), copied), 1.0f);
     ExpectNear(leaf.transform().position(), original);
+}
+
+// A car's dozens of parts of which only a few are read between its moves: a move still reaches
+// every part read afterwards, whichever were read before, whichever moved between the car and
+// another parent, went away or came new in the meantime.
+TEST_F(TransformCache, EveryChildFollowsItsParentWhicheverWereReadBefore) {
+    Transform& car = middle.transform();
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 24; ++i) {
+        GameObject& part = GameObject::Create("part" + std::to_string(i), &car);
+        part.transform().SetLocalPosition({float(i % 5), 0.5f, float(i) - 12.0f});
+        GameObject::Create("bolt", &part.transform()).transform().SetLocalPosition({0, 1, 0});
+        parts.push_back(&part);
+    }
+    auto expectAgrees = [](const Transform& t) {
+        ExpectNear(t.position(), t.localToWorldMatrix().MultiplyPoint3x4({}), 1e-3f);
+        const Vector3 ahead = t.localToWorldMatrix().MultiplyPoint3x4(Vector3::forward());
+        ExpectNear(t.forward(), (ahead - t.position()).normalized(), 1e-3f);
+    };
+    std::mt19937 rng(3);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Read a few parts (or their bolts), position or rotation alone, as the ride does.
+        for (int k = 0; k < 3; ++k) {
+            const Transform& part = parts[rng() % parts.size()]->transform();
+            const Transform& t = rng() % 3 == 0 && part.childCount() > 0 ? part.GetChild(0) : part;
+            if (rng() % 2)
+                (void)t.position();
+            else
+                (void)t.rotation();
+        }
+        switch (rng() % 6) {
+            case 0:  // a part read a moment ago goes over to the other parent
+            {
+                Transform& part = parts[rng() % parts.size()]->transform();
+                (void)part.position();
+                part.SetParent(part.parent() == &car ? &other.transform() : &car, rng() % 2 == 0);
+                break;
+            }
+            case 1:
+                top.transform().SetLocalRotation(Quaternion::Euler(0, float(round), 0));
+                break;
+            case 2:
+                other.transform().SetLocalPosition({float(round % 7), 2, float(round % 3)});
+                break;
+            default:
+                car.SetPosition({float(round) * 0.25f, 0, float(round % 11)});
+                car.SetRotation(Quaternion::Euler(0, float(round * 7 % 360), 0));
+                break;
+        }
+        for (GameObject* part : parts) {
+            const Transform& t = part->transform();
+            if (rng() % 4 == 0) expectAgrees(t);
+            if (rng() % 8 == 0 && t.childCount() > 0) expectAgrees(t.GetChild(0));
+        }
+        if (HasFailure()) return;
+    }
+    // Parts read a moment ago go away and new ones come.
+    for (std::size_t i = 0; i < parts.size(); i += 3) {
+        (void)parts[i]->transform().position();
+        DestroyImmediate(*parts[i]);
+        parts[i] = &GameObject::Create("new part", &car);
+        parts[i]->transform().SetLocalPosition({1, 2, 3});
+    }
+    for (int round = 0; round < 3; ++round) {
+        car.SetPosition({0, float(round), 0});
+        for (GameObject* part : parts) expectAgrees(part->transform());
+    }
 }
 
 }  // namespace

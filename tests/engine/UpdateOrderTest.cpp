@@ -29,6 +29,38 @@ public:
     }
 };
 
+// Rests from its first Update on while it has nothing to do; others wake it.
+class Napper : public Behaviour {
+public:
+    std::string tag;
+    bool busy = false;
+    int updates = 0;
+    void Wake() {
+        busy = true;
+        SetUpdating(true);
+    }
+    void Update() override {
+        ++updates;
+        if (!busy) {
+            SetUpdating(false);
+            return;
+        }
+        ran.push_back(tag);
+        busy = false;
+    }
+};
+
+class Waker : public Behaviour {
+public:
+    std::string tag;
+    Napper* wakes = nullptr;
+    void Update() override {
+        ran.push_back(tag);
+        if (wakes) wakes->Wake();
+        wakes = nullptr;
+    }
+};
+
 class Quiet : public Behaviour {
 public:
     int starts = 0;
@@ -93,6 +125,40 @@ TEST_F(UpdateOrder, BehavioursWithoutAnUpdateStillStartAndOthersKeepTheirOrder) 
     b.SetEnabled(true);
     EXPECT_EQ(Frame(), (Names{"a", "b"}));
     EXPECT_EQ(quiet.starts, 1);
+}
+
+// A resting behaviour costs the loop nothing, and once woken it runs in its creation place:
+// this frame when the one waking it comes before it, the next frame when after it.
+TEST_F(UpdateOrder, ARestingBehaviourIsPassedByUntilWokenAndKeepsItsPlace) {
+    Waker& first =
+        GameObject::Create("first").AddComponent<Waker>([](Waker& w) { w.tag = "first"; });
+    Napper& napper =
+        GameObject::Create("napper").AddComponent<Napper>([](Napper& n) { n.tag = "napper"; });
+    Waker& last = GameObject::Create("last").AddComponent<Waker>([](Waker& w) { w.tag = "last"; });
+    EXPECT_EQ(Frame(), (Names{"first", "last"}));
+    EXPECT_EQ(napper.updates, 1) << "its first Update sends it to rest";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(), (Names{"first", "last"}));
+    EXPECT_EQ(napper.updates, 1) << "a resting behaviour's Update is not called";
+
+    first.wakes = &napper;
+    EXPECT_EQ(Frame(), (Names{"first", "napper", "last"}));
+    EXPECT_EQ(Frame(), (Names{"first", "last"}));
+    last.wakes = &napper;
+    EXPECT_EQ(Frame(), (Names{"first", "last"})) << "its place has passed";
+    EXPECT_EQ(Frame(), (Names{"first", "napper", "last"}));
+
+    // Woken while disabled or from outside the loop, in the place it always had.
+    napper.SetEnabled(false);
+    napper.Wake();
+    EXPECT_EQ(Frame(), (Names{"first", "last"}));
+    napper.SetEnabled(true);
+    EXPECT_EQ(Frame(), (Names{"first", "napper", "last"}));
+    napper.Wake();
+    napper.Wake();
+    const int before = napper.updates;
+    EXPECT_EQ(Frame(), (Names{"first", "napper", "last"}));
+    EXPECT_EQ(napper.updates, before + 1) << "woken twice, listed once";
+    EXPECT_EQ(Frame(), (Names{"first", "last"}));
 }
 
 }  // namespace

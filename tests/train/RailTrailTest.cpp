@@ -48,37 +48,58 @@ bool SameBits(Vector3 p, Vector3 q) {
 
 }  // namespace
 
-// A winding way with repeated corners (the head stood still), a ring that forgets its oldest
+// Winding ways with repeated corners (the head stood still), rings that forget their oldest
 // corners, and a train of cars each searching on from where the one before it stopped: the
-// points found are those of the plain walk over the corners, to the last bit.
+// points found are those of the plain walk over the corners, to the last bit. A short ring
+// runs out of corners behind the last car; a tight coil makes the way far longer than the
+// straight line, so that corners come back into a car's reach after leaving it.
 TEST(RailTrail, FindsThePointsThePlainWalkFinds) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> turn(-0.3f, 0.3f), step(0.0f, 2.5f);
-    RailTrail trail(48);
-    std::vector<Vector3> newest_first;
-    Vector3 at{100.5f, -3.25f, 20.0f};
-    float heading = 0.0f;
-    for (int push = 0; push < 200; ++push) {
-        trail.Push(at);
-        newest_first.insert(newest_first.begin(), at);
-        if (newest_first.size() > 48) newest_first.pop_back();
-        ASSERT_EQ(trail.size(), newest_first.size());
-        heading += turn(rng);
-        const float s = push % 7 == 3 ? 0.0f : step(rng);  // now and then the same corner again
-        at = at + Vector3{std::sin(heading) * s, 0.01f * s, std::cos(heading) * s};
-        Vector3 front = at;
-        std::size_t cursor = 0, expected_cursor = 0;
-        for (int car = 0; car < 5; ++car) {
-            SCOPED_TRACE(testing::Message() << "push " << push << ", car " << car);
-            const float length = car == 0 ? 1.5f : 19.75f;
-            const Vector3 away{0, 0, -1};
-            const Vector3 got = trail.PointBehind(front, length, cursor, away);
-            const Vector3 want = WalkBehind(newest_first, front, length, expected_cursor, away);
-            ASSERT_TRUE(SameBits(got, want));
-            ASSERT_EQ(cursor, expected_cursor);
-            front = got;
+    struct Way {
+        const char* name;
+        std::size_t room;
+        int pushes;
+        float max_turn;  // radians per corner
+        float max_step;  // metres between corners
+    };
+    const Way ways[] = {
+        {"short ring", 48, 200, 0.3f, 2.5f},
+        {"long gentle way", 400, 1500, 0.02f, 1.5f},
+        {"tight coil", 256, 600, 0.9f, 1.2f},
+        {"dense corners", 1024, 1200, 0.05f, 0.2f},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> turn(-way.max_turn, way.max_turn),
+            step(0.0f, way.max_step);
+        RailTrail trail(way.room);
+        std::vector<Vector3> newest_first;
+        Vector3 at{100.5f, -3.25f, 20.0f};
+        float heading = 0.0f;
+        for (int push = 0; push < way.pushes; ++push) {
+            trail.Push(at);
+            newest_first.insert(newest_first.begin(), at);
+            if (newest_first.size() > way.room) newest_first.pop_back();
+            ASSERT_EQ(trail.size(), newest_first.size());
+            heading += turn(rng);
+            const float s = push % 7 == 3 ? 0.0f : step(rng);  // now and then the same corner
+            at = at + Vector3{std::sin(heading) * s, 0.01f * s, std::cos(heading) * s};
+            Vector3 front = at;
+            std::size_t cursor = 0, expected_cursor = 0;
+            for (int car = 0; car < 5; ++car) {
+                SCOPED_TRACE(testing::Message() << "push " << push << ", car " << car);
+                const float length = car == 0 ? 1.5f : 19.75f;
+                const Vector3 away{0, 0, -1};
+                const Vector3 got = trail.PointBehind(front, length, cursor, away);
+                const Vector3 want = WalkBehind(newest_first, front, length, expected_cursor, away);
+                ASSERT_TRUE(SameBits(got, want));
+                ASSERT_EQ(cursor, expected_cursor);
+                front = got;
+            }
         }
     }
+    RailTrail trail(48);
+    trail.Push({0, 0, 5});
     trail.Clear();
     EXPECT_EQ(trail.size(), 0u);
     std::size_t cursor = 0;

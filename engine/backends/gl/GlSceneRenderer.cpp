@@ -70,7 +70,8 @@ GlSceneRenderer::~GlSceneRenderer() {
 bool GlSceneRenderer::Initialize(GlslDialect dialect, std::string& error) {
     dialect_ = dialect;
     // The variants every scene needs at once; the others come when first drawn.
-    if (!Variant(0, 0, false) || !Variant(1, 0, false) || !Variant(1, 0, true)) {
+    if (!Variant(0, 0, false, true) || !Variant(1, 0, false, true) || !Variant(1, 0, true, true) ||
+        !Variant(1, 0, false, false)) {
         error = lastError_;
         return false;
     }
@@ -98,15 +99,24 @@ void GlSceneRenderer::SetPixelLightCount(int count) {
     pixelLightCount_ = std::clamp(count, 0, kMaxPixelLights);
 }
 
+std::size_t GlSceneRenderer::VariantIndex(int pixelLights, int vertexLights, bool textured,
+                                          bool fogged) {
+    return ((std::size_t(pixelLights) * (kMaxVertexLights + 1) + std::size_t(vertexLights)) * 2 +
+            (textured ? 1 : 0)) *
+               2 +
+           (fogged ? 1 : 0);
+}
+
 bool GlSceneRenderer::WarmUp() {
-    for (int p = 0; p <= pixelLightCount_; ++p)
-        for (int v = 0; v <= kMaxVertexLights; ++v)
+    // Only the forms without fog, which draw most of the view, and with no more lights than
+    // the scene has: each form held costs memory. The others come when first drawn.
+    const int lights = int(lights_.size());
+    for (int p = 0; p <= std::min(pixelLightCount_, lights); ++p)
+        for (int v = 0; v <= std::min(kMaxVertexLights, lights - p); ++v)
             for (bool textured : {false, true}) {
-                const std::size_t index =
-                    (std::size_t(p) * (kMaxVertexLights + 1) + std::size_t(v)) * 2 +
-                    (textured ? 1 : 0);
-                if (lit_[index].built || lit_[index].failed) continue;
-                if (!Variant(p, v, textured)) lit_[index].failed = true;
+                LitVariant& variant = lit_[VariantIndex(p, v, textured, false)];
+                if (variant.built || variant.failed) continue;
+                if (!Variant(p, v, textured, false)) variant.failed = true;
                 current_ = nullptr;  // the program in use may have changed
                 return true;
             }
@@ -114,15 +124,12 @@ bool GlSceneRenderer::WarmUp() {
 }
 
 GlSceneRenderer::LitVariant* GlSceneRenderer::Variant(int pixelLights, int vertexLights,
-                                                      bool textured) {
-    const std::size_t index =
-        (std::size_t(pixelLights) * (kMaxVertexLights + 1) + std::size_t(vertexLights)) * 2 +
-        (textured ? 1 : 0);
-    LitVariant& v = lit_[index];
+                                                      bool textured, bool fogged) {
+    LitVariant& v = lit_[VariantIndex(pixelLights, vertexLights, textured, fogged)];
     if (v.built) return &v;
     if (v.failed) return nullptr;
     if (!v.program.Build(dialect_, ShaderProgram(ShaderProgramId::Lit), lastError_,
-                         LitDefines(pixelLights, vertexLights, textured))) {
+                         LitDefines(pixelLights, vertexLights, textured, fogged))) {
         v.failed = true;
         return nullptr;
     }
@@ -206,6 +213,7 @@ void GlSceneRenderer::GatherLights() {
 void GlSceneRenderer::Render(int width, int height, bool debugLines) {
     stats_ = {};
     current_ = nullptr;
+    countedWeight_ = -1;
     for (LitVariant& v : lit_) v.lightsValid = false;  // the lights moved
     cameras_.assign(RenderRegistry::cameras().begin(), RenderRegistry::cameras().end());
     // Increasing depth, equal depths in creation order. An insertion sort: there are few
@@ -247,6 +255,7 @@ void GlSceneRenderer::RenderCamera(const Camera& camera, int width, int height) 
         if (counter_) counter_->Begin(kOccluderPass);
         depthPass_(depthPassContext_);
         if (counter_) counter_->Begin(0);
+        countedWeight_ = 0;
         current_ = nullptr;  // it used a program of its own
     }
 
@@ -304,6 +313,10 @@ void GlSceneRenderer::RenderCamera(const Camera& camera, int width, int height) 
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    if (counter_ && countedWeight_ != 0) {
+        counter_->Begin(0);
+        countedWeight_ = 0;
+    }
     glFrontFace(GL_CW);
 }
 
@@ -333,13 +346,10 @@ void GlSceneRenderer::Draw(const Visible& item) {
     const MeshFilter* filter = renderer.meshFilter();
     const Material& material =
         renderer.sharedMaterial() ? *renderer.sharedMaterial() : DefaultMaterial();
-    const Color color = material.color();
-    const Matrix4x4& model = item.model;
     const GlMeshCache::GpuMesh* gpu = meshes_.Get(filter->sharedMesh());
     if (!gpu) return;
 
     SelectLights(renderer.gameObject().layer(), item.center, item.radius);
-    const bool textured = bool(material.mainTexture());
     // Point and spot lights take the pixel slots; directional lights, whose light changes
     // only with the surface's direction, are as good per vertex and come after them.
     const int local = DirectionalLast();
@@ -348,35 +358,61 @@ void GlSceneRenderer::Draw(const Visible& item) {
     // More directional lights than vertex slots: the spare pixel slots take the rest.
     pixelLights = std::max(pixelLights, std::min(pixelLightCount_, selectedCount_ - vertexLights));
     selectedCount_ = pixelLights + vertexLights;
-    LitVariant* v = Variant(pixelLights, vertexLights, textured);
+    pixelLights_ = pixelLights;
+
+    item_ = &item;
+    material_ = &material;
+    ++objectStamp_;
+    normal_ = item.model.inverse().transpose();
+    // Front faces wind clockwise on screen; a mirroring transform turns them around.
+    glFrontFace(Determinant3(item.model) < 0 ? GL_CCW : GL_CW);
+    if (material.mainTexture()) glBindTexture(GL_TEXTURE_2D, textures_.Get(material.mainTexture()));
+    glBindVertexArray(gpu->vao);
+    DrawTriangles(*gpu, item);
+}
+
+bool GlSceneRenderer::UseLights(LightSet lights, bool fogged) {
+    const Visible& item = *item_;
+    const Material& material = *material_;
+    // The subset in the object's order: its pixel lights stay pixel lights, its vertex
+    // lights vertex lights.
+    int pixelLights = 0, vertexLights = 0;
+    for (int i = 0; i < selectedCount_; ++i) {
+        if (!(lights & (LightSet(1) << i))) continue;
+        subset_[std::size_t(pixelLights + vertexLights)] = selected_[std::size_t(i)];
+        ++(i < pixelLights_ ? pixelLights : vertexLights);
+    }
+    int count = pixelLights + vertexLights;
+    LitVariant* v = Variant(pixelLights, vertexLights, bool(material.mainTexture()), fogged);
     if (!v) {
         // A variant that does not compile here (logged once) falls back to fewer lights.
         static bool warned = false;
         if (!warned) Log::Error("renderer: " + lastError_);
         warned = true;
-        v = Variant(0, 0, false);
-        if (!v) return;
-        selectedCount_ = 0;
+        v = Variant(0, 0, false, true);
+        if (!v) return false;
+        pixelLights = vertexLights = count = 0;
     }
     UseCamera(*v);
+    inUse_ = lights;
+    inUseFogged_ = fogged;
     const Uniforms& u = v->u;
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, model.m.data());
-    const Matrix4x4 normal = model.inverse().transpose();
-    glUniformMatrix4fv(u.normalMatrix, 1, GL_FALSE, normal.m.data());
-    // Front faces wind clockwise on screen; a mirroring transform turns them around.
-    glFrontFace(Determinant3(model) < 0 ? GL_CCW : GL_CW);
-    const Vector2 scale = material.mainTextureScale(), offset = material.mainTextureOffset();
-    glUniform4f(u.uvTransform, scale.x, scale.y, offset.x, offset.y);
-    glUniform4f(u.color, color.r, color.g, color.b, color.a);
-    const Color e = material.emissionColor();
-    glUniform3f(u.emission, e.r, e.g, e.b);
-    if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Get(material.mainTexture()));
+    if (v->objectStamp != objectStamp_) {
+        v->objectStamp = objectStamp_;
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, item.model.m.data());
+        glUniformMatrix4fv(u.normalMatrix, 1, GL_FALSE, normal_.m.data());
+        const Vector2 scale = material.mainTextureScale(), offset = material.mainTextureOffset();
+        glUniform4f(u.uvTransform, scale.x, scale.y, offset.x, offset.y);
+        const Color color = material.color();
+        glUniform4f(u.color, color.r, color.g, color.b, color.a);
+        const Color e = material.emissionColor();
+        glUniform3f(u.emission, e.r, e.g, e.b);
+    }
 
-    if (selectedCount_ > 0 &&
-        (!v->lightsValid ||
-         !std::equal(selected_.begin(), selected_.begin() + selectedCount_, v->lights.begin()))) {
-        for (int i = 0; i < selectedCount_; ++i) {
-            const LightData& l = lights_[std::size_t(selected_[std::size_t(i)])];
+    if (count > 0 && (!v->lightsValid ||
+                      !std::equal(subset_.begin(), subset_.begin() + count, v->lights.begin()))) {
+        for (int i = 0; i < count; ++i) {
+            const LightData& l = lights_[std::size_t(subset_[std::size_t(i)])];
             const Vector3 at =
                 l.type == 0 ? item.center - l.direction * kDirectionalDistance : l.position;
             float* p = &packPos_[std::size_t(i) * 4];
@@ -385,30 +421,31 @@ void GlSceneRenderer::Draw(const Visible& item) {
             d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z, d[3] = 0.0f;
             float* c = &packColor_[std::size_t(i) * 4];
             c[0] = l.color.r, c[1] = l.color.g, c[2] = l.color.b, c[3] = 1.0f;
-            float* s = &packSpot_[std::size_t(i) * 4];
-            s[0] = l.cosOuter, s[1] = l.invSpan, s[2] = 0, s[3] = 0;
+            float* sp = &packSpot_[std::size_t(i) * 4];
+            sp[0] = l.cosOuter, sp[1] = l.invSpan, sp[2] = 0, sp[3] = 0;
         }
-        const auto upload = [&](const LightUniforms& at, int first, int count) {
-            if (count <= 0) return;
+        const auto upload = [&](const LightUniforms& at, int first, int n) {
+            if (n <= 0) return;
             const std::size_t o = std::size_t(first) * 4;
-            glUniform4fv(at.pos, count, packPos_.data() + o);
-            glUniform4fv(at.dir, count, packDir_.data() + o);
-            glUniform4fv(at.color, count, packColor_.data() + o);
-            glUniform4fv(at.spot, count, packSpot_.data() + o);
+            glUniform4fv(at.pos, n, packPos_.data() + o);
+            glUniform4fv(at.dir, n, packDir_.data() + o);
+            glUniform4fv(at.color, n, packColor_.data() + o);
+            glUniform4fv(at.spot, n, packSpot_.data() + o);
         };
         upload(u.pixel, 0, pixelLights);
         upload(u.vertex, pixelLights, vertexLights);
-        v->lights = selected_;
+        v->lights = subset_;
         // A directional light's stand-in position follows the object: upload again.
         v->lightsValid = true;
-        for (int i = 0; i < selectedCount_; ++i)
-            if (lights_[std::size_t(selected_[std::size_t(i)])].type == 0) v->lightsValid = false;
+        for (int i = 0; i < count; ++i)
+            if (lights_[std::size_t(subset_[std::size_t(i)])].type == 0) v->lightsValid = false;
     }
-
-    glBindVertexArray(gpu->vao);
-    if (counter_) counter_->Begin(0, pixelLights);
-    DrawTriangles(*gpu, item);
-    if (counter_) counter_->Begin(0);
+    // A span per change of weight: each costs the software renderer some work of its own.
+    if (counter_ && countedWeight_ != pixelLights) {
+        counter_->Begin(0, pixelLights);
+        countedWeight_ = pixelLights;
+    }
+    return true;
 }
 
 bool GlSceneRenderer::InView(const Vector3& center, float radius) const {
@@ -418,7 +455,9 @@ bool GlSceneRenderer::InView(const Vector3& center, float radius) const {
 }
 
 void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visible& item) {
+    const LightSet all = (LightSet(1) << selectedCount_) - 1;
     if (gpu.chunks.empty()) {
+        if (!UseLights(all, Fogged(item.center, item.radius))) return;
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.draws;
         stats_.triangles += gpu.indexCount / 3;
@@ -428,11 +467,13 @@ void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visib
     for (std::size_t i = 0; i < gpu.chunks.size(); ++i) {
         const GlMeshCache::Chunk& c = gpu.chunks[i];
         const Vector3 center = item.model.MultiplyPoint3x4(c.center);
-        if (!InView(center, c.radius * item.scale)) {
+        const float radius = c.radius * item.scale;
+        if (!InView(center, radius)) {
             ++stats_.chunksCulled;
             continue;
         }
-        chunkOrder_.push_back({(center - cameraPos_).magnitude(), int(i)});
+        chunkOrder_.push_back({(center - cameraPos_).magnitude(), int(i), Reaching(center, radius),
+                               Fogged(center, radius)});
     }
     // In the objects' order: opaque near to far, see-through far to near.
     const float sign = item.transparent ? -1.0f : 1.0f;
@@ -440,18 +481,27 @@ void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visib
               [sign](const ChunkOrder& a, const ChunkOrder& b) {
                   return sign * a.distance < sign * b.distance;
               });
-    // Chunks next to each other in the index buffer go in one draw.
+    // Chunks next to each other in the index buffer and with the same lights go in one draw.
+    bool bound = false;
     for (std::size_t i = 0; i < chunkOrder_.size();) {
         const GlMeshCache::Chunk& c = gpu.chunks[std::size_t(chunkOrder_[i].chunk)];
+        const LightSet lights = chunkOrder_[i].lights;
+        const bool fogged = chunkOrder_[i].fogged;
         GLsizei count = c.count;
         GLuint lo = c.minVertex, hi = c.maxVertex;
         std::size_t k = i + 1;
         for (; k < chunkOrder_.size(); ++k) {
             const GlMeshCache::Chunk& next = gpu.chunks[std::size_t(chunkOrder_[k].chunk)];
-            if (next.first != c.first + count) break;
+            if (next.first != c.first + count || chunkOrder_[k].lights != lights ||
+                chunkOrder_[k].fogged != fogged)
+                break;
             count += next.count;
             lo = std::min(lo, next.minVertex);
             hi = std::max(hi, next.maxVertex);
+        }
+        if (!bound || lights != inUse_ || fogged != inUseFogged_) {
+            if (!UseLights(lights, fogged)) return;
+            bound = true;
         }
         glDrawRangeElements(
             GL_TRIANGLES, lo, hi, count, GL_UNSIGNED_INT,
@@ -460,6 +510,17 @@ void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visib
         stats_.triangles += count / 3;
         i = k;
     }
+}
+
+float GlSceneRenderer::Gap(const LightData& l, Vector3 center, float radius) {
+    const Vector3 toObject = center - l.position;
+    const float distance = toObject.magnitude();
+    const float gap = distance - radius;
+    if (gap > l.range) return -1.0f;
+    // A spot light leaves out objects wholly outside its cone.
+    if (l.type == 2 && gap > 0 && !InsideCone(toObject, distance, radius, l.direction, l.cosOuter))
+        return -1.0f;
+    return std::max(gap, 0.0f);
 }
 
 int GlSceneRenderer::DirectionalLast() {
@@ -478,6 +539,27 @@ int GlSceneRenderer::DirectionalLast() {
     return local;
 }
 
+bool GlSceneRenderer::Fogged(Vector3 center, float radius) const {
+    // Each vertex's fog factor is clamp((end - d) / max(end - start, 1e-4), 0, 1) at its
+    // distance d: exactly 1 (no fog) up to `clear`. A little margin for rounding.
+    const float start = RenderSettings::fogStartDistance(), end = RenderSettings::fogEndDistance();
+    const float clear = end - std::max(end - start, 1e-4f);
+    const float farthest = ((center - cameraPos_).magnitude() + radius) * 1.001f + 0.01f;
+    return RenderSettings::fog() && farthest > clear;
+}
+
+GlSceneRenderer::LightSet GlSceneRenderer::Reaching(Vector3 center, float radius) const {
+    // A little wider than the chunk, so that rounding never leaves out a light that adds
+    // anything to it: a light left out adds exactly nothing to any of its pixels.
+    radius = radius * 1.01f + 0.01f;
+    LightSet reach = 0;
+    for (int i = 0; i < selectedCount_; ++i) {
+        const LightData& l = lights_[std::size_t(selected_[std::size_t(i)])];
+        if (l.type == 0 || Gap(l, center, radius) >= 0) reach |= LightSet(1) << i;
+    }
+    return reach;
+}
+
 void GlSceneRenderer::SelectLights(int layer, Vector3 center, float radius) {
     // The kMaxLights most important lights, most important first: how bright each is at the
     // object's nearest point; directional lights before all others.
@@ -489,15 +571,9 @@ void GlSceneRenderer::SelectLights(int layer, Vector3 center, float radius) {
         const float brightness = 0.3f * l.color.r + 0.59f * l.color.g + 0.11f * l.color.b;
         float score = 1e6f + brightness;
         if (l.type != 0) {
-            const Vector3 toObject = center - l.position;
-            const float distance = toObject.magnitude();
-            const float gap = distance - radius;
-            if (gap > l.range) continue;
-            // A spot light leaves out objects wholly outside its cone.
-            if (l.type == 2 && gap > 0 &&
-                !InsideCone(toObject, distance, radius, l.direction, l.cosOuter))
-                continue;
-            const float f = std::max(gap, 0.0f) / l.range;
+            const float gap = Gap(l, center, radius);
+            if (gap < 0) continue;
+            const float f = gap / l.range;
             const float falloff = (1.0f - f * f) * (1.0f - f * f);
             score = brightness * falloff;
         }

@@ -16,6 +16,7 @@
 
 namespace eng {
 class Camera;
+class Material;
 class MeshRenderer;
 }  // namespace eng
 
@@ -28,9 +29,10 @@ namespace eng::gl {
 // alpha below 1) after them from far to near. Each object is lit by the ambient light and
 // the (at most kMaxLights) nearest lights whose culling mask holds its layer and whose
 // range reaches it: the most important point and spot lights per pixel, the next ones and
-// directional lights per vertex. Distance fog
-// comes from RenderSettings. Debug lines are drawn with the
-// main camera when asked (the authoring view).
+// directional lights per vertex; each chunk of a big mesh leaves out those of them that
+// cannot reach it (they would add exactly nothing to its pixels). Distance fog
+// comes from RenderSettings; what is wholly nearer than where it starts is drawn without. Debug
+// lines are drawn with the main camera when asked (the authoring view).
 class GlSceneRenderer {
 public:
     struct Stats {
@@ -54,8 +56,8 @@ public:
     // important ones); up to kMaxVertexLights more are evaluated per vertex.
     int pixelLightCount() const { return pixelLightCount_; }
     void SetPixelLightCount(int count);
-    // Compiles one of the lit variants the current light settings can use, if any is still
-    // missing; true while there are more.
+    // Compiles one of the lit variants without fog that the current light settings and the
+    // scene's lights can use, if any is still missing; true while there are more.
     bool WarmUp();
     GlMeshCache& meshes() { return meshes_; }
     const GlMeshCache& meshes() const { return meshes_; }
@@ -73,6 +75,9 @@ public:
     void SetFragmentCounter(GlFragmentCounter* counter) { counter_ = counter; }
 
 private:
+    // Bit i: the object's i-th selected light.
+    using LightSet = std::uint32_t;
+    static_assert(kMaxLights <= 32);
     struct LightData {
         Vector3 position;   // or, for a directional light, the direction toward it
         Vector3 direction;  // where a spot shines
@@ -94,6 +99,8 @@ private:
     struct ChunkOrder {
         float distance;
         int chunk;
+        LightSet lights;  // which of the object's lights reach the chunk
+        bool fogged;      // whether any of it is as far as the fog
     };
     struct LightUniforms {
         GLint pos = -1, dir = -1, color = -1, spot = -1;
@@ -109,8 +116,9 @@ private:
         GlProgram program;
         Uniforms u{};
         bool built = false;
-        bool failed = false;   // does not compile here: never tried again
-        int cameraStamp = -1;  // the camera whose view it has
+        bool failed = false;            // does not compile here: never tried again
+        int cameraStamp = -1;           // the camera whose view it has
+        std::uint64_t objectStamp = 0;  // the object whose transform and material it has
         std::array<int, kMaxLights> lights{};
         bool lightsValid = false;
     };
@@ -119,12 +127,25 @@ private:
     void RenderCamera(const Camera& camera, int width, int height);
     bool Cull(MeshRenderer& renderer, const Vector3& cameraPos, Visible& item);
     void Draw(const Visible& item);
-    // Draws the mesh's chunks in the view, nearest first (or the whole mesh if it has none).
+    // Draws the mesh's chunks in the view, nearest first (or the whole mesh if it has none),
+    // each chunk with only those of the object's lights that reach it.
     void DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visible& item);
     bool InView(const Vector3& center, float radius) const;
-    LitVariant* Variant(int pixelLights, int vertexLights, bool textured);
+    static std::size_t VariantIndex(int pixelLights, int vertexLights, bool textured, bool fogged);
+    LitVariant* Variant(int pixelLights, int vertexLights, bool textured, bool fogged);
     void UseCamera(LitVariant& v);
+    // Makes the lit program for the current object with the given subset of its lights, and
+    // fog or none, the one in use, with everything it needs; false if there is none.
+    bool UseLights(LightSet lights, bool fogged);
+    // Whether any of a sphere (in world space) is far enough from the camera to be fogged.
+    bool Fogged(Vector3 center, float radius) const;
     void SelectLights(int layer, Vector3 center, float radius);
+    // Which of the object's selected lights reach a sphere (in world space).
+    LightSet Reaching(Vector3 center, float radius) const;
+    // How far a sphere's nearest point is from a point or spot light (0 when the light is
+    // inside it), or -1 when the light cannot reach it: beyond its range or, for a spot,
+    // wholly outside its cone.
+    static float Gap(const LightData& light, Vector3 center, float radius);
     // Moves the selected directional lights after the others, keeping each group's order;
     // returns how many others there are.
     int DirectionalLast();
@@ -134,7 +155,7 @@ private:
     GlMeshCache meshes_;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     std::string lastError_;
-    std::array<LitVariant, 2 * (kMaxPixelLights + 1) * (kMaxVertexLights + 1)> lit_;
+    std::array<LitVariant, 4 * (kMaxPixelLights + 1) * (kMaxVertexLights + 1)> lit_;
     int pixelLightCount_ = kMaxPixelLights;
     LitVariant* current_ = nullptr;
     int cameraStamp_ = 0;
@@ -151,11 +172,23 @@ private:
     std::vector<ChunkOrder> chunkOrder_;
     std::array<Vector3, 6> planeNormals_{};
     std::array<float, 6> planeOffsets_{};
-    // The lights of the current draw, packed as the shader takes them.
+    // The lights of the current object: selected_[0, pixelLights_) per pixel, the rest per
+    // vertex.
     std::array<int, kMaxLights> selected_{};
     int selectedCount_ = 0;
+    int pixelLights_ = 0;
+    // The object being drawn and its material.
+    const Visible* item_ = nullptr;
+    const Material* material_ = nullptr;
+    Matrix4x4 normal_;
+    std::uint64_t objectStamp_ = 0;
+    LightSet inUse_ = 0;  // the subset of its lights the program in use has
+    bool inUseFogged_ = true;
+    // A subset of the object's lights, packed as the shader takes them.
+    std::array<int, kMaxLights> subset_{};
     std::array<float, kMaxLights * 4> packPos_{}, packDir_{}, packColor_{}, packSpot_{};
     GlFragmentCounter* counter_ = nullptr;
+    int countedWeight_ = -1;  // of the counter's open span; -1 for none
     DepthPass depthPass_ = nullptr;
     void* depthPassContext_ = nullptr;
     Stats stats_;
