@@ -623,6 +623,33 @@ TEST_P(GlRendererTest, BakedSpritesGiveThePictureSampledEveryFrame) {
     EXPECT_EQ(At(2, 2).sum(), 3 * 255) << "the wall round them";
 }
 
+// Batches drawn the same way join the last such batch before them, past batches that leave
+// their pixels alone, never past one under or over them: a red square, a green one over its
+// corner, a red one over the green one's corner, and a red one apart draw in three batches,
+// each on top where it should be.
+TEST_P(GlRendererTest, BatchesJoinOnlyPastBatchesTheyDoNotTouch) {
+    Canvas& canvas = WallAndCanvas();
+    const auto plain = [](std::uint8_t r, std::uint8_t g) {
+        std::vector<std::uint8_t> px(4 * 4 * 4, 255);
+        for (std::size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = 0;
+        auto t = std::make_shared<Texture2D>();
+        t->SetPixels(4, 4, px);
+        return t;
+    };
+    const auto red = plain(255, 0), green = plain(0, 255);
+    AddSprite(canvas, red, {10, 10}, {30, 30}, 0, Color::white());
+    AddSprite(canvas, green, {30, 30}, {30, 30}, 0, Color::white());
+    AddSprite(canvas, red, {50, 50}, {30, 30}, 0, Color::white());
+    AddSprite(canvas, red, {200, 10}, {30, 30}, 0, Color::white());
+    renderer_->SetInterfaceBaking(false);
+    Draw();
+    EXPECT_EQ(renderer_->uiStats().batches, 3);
+    EXPECT_EQ(At(35, 35).g, 255) << "the green square over the first red one";
+    EXPECT_EQ(At(55, 55).r, 255) << "the second red square over the green one";
+    EXPECT_EQ(At(55, 55).g, 0);
+    EXPECT_EQ(At(215, 25).r, 255) << "the red square apart";
+}
+
 // A floor 20 m wide and 300 m long (z 0..300, 1 m below the camera) of 1 m cells in three
 // colours, seen from both sides: big enough to be split into chunks.
 std::shared_ptr<Mesh> LongFloor() {

@@ -168,6 +168,11 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     cellScratch_.reserve(512);
     bakeIndices_.reserve(4096);
     bakeDraws_.reserve(64);
+    merged_.reserve(64);
+    memberNext_.reserve(64);
+    groupFirst_.reserve(64);
+    groupLast_.reserve(64);
+    mergedIndices_.reserve(24576);
     canvases_.reserve(16);
     graphics_.reserve(512);
     return true;
@@ -253,6 +258,7 @@ void GlUiRenderer::Prepare(int width, int height) {
         }
     }
     CloseBatch();
+    if (shortcuts_) MergeBatches();
     // The occluders' indices go after the batches' in the same buffer.
     occluderFirst_ = GLsizei(indices_.size());
     occluderCount_ = GLsizei(occluders_.size());
@@ -468,19 +474,82 @@ void GlUiRenderer::Use(GLuint texture, Filter filter, bool blend) {
     }
 }
 
+void GlUiRenderer::MergeBatches() {
+    const auto overlap = [](const Batch& a, const Batch& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    // Each batch joins the last group drawn the same way unless a group after that one
+    // touches its pixels: drawn earlier, past groups that leave its pixels alone, it gives
+    // the same picture.
+    merged_.clear();
+    memberNext_.assign(batches_.size(), -1);
+    groupLast_.clear();
+    groupFirst_.clear();
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        const Batch& b = batches_[i];
+        std::size_t target = merged_.size();
+        for (std::size_t g = merged_.size(); !b.clear && g-- > 0;) {
+            const Batch& m = merged_[g];
+            if (!m.clear && m.texture == b.texture && m.filter == b.filter && m.blend == b.blend) {
+                target = g;
+                break;
+            }
+            if (overlap(m, b)) break;
+        }
+        if (target == merged_.size()) {
+            merged_.push_back(b);
+            groupFirst_.push_back(int(i));
+            groupLast_.push_back(int(i));
+            continue;
+        }
+        Batch& m = merged_[target];
+        const GLint x1 = std::max(m.x + m.width, b.x + b.width);
+        const GLint y1 = std::max(m.y + m.height, b.y + b.height);
+        m.x = std::min(m.x, b.x), m.y = std::min(m.y, b.y);
+        m.width = x1 - m.x, m.height = y1 - m.y;
+        memberNext_[std::size_t(groupLast_[target])] = int(i);
+        groupLast_[target] = int(i);
+    }
+    if (merged_.size() == batches_.size()) return;
+    // The groups' indices one after another, each group's in its batches' order.
+    mergedIndices_.clear();
+    for (std::size_t g = 0; g < merged_.size(); ++g) {
+        Batch& m = merged_[g];
+        m.first = GLsizei(mergedIndices_.size());
+        for (int i = groupFirst_[g]; i >= 0; i = memberNext_[std::size_t(i)]) {
+            const Batch& b = batches_[std::size_t(i)];
+            mergedIndices_.insert(mergedIndices_.end(), indices_.begin() + std::ptrdiff_t(b.first),
+                                  indices_.begin() + std::ptrdiff_t(b.first + b.count));
+        }
+        m.count = GLsizei(mergedIndices_.size()) - m.first;
+    }
+    std::copy(mergedIndices_.begin(), mergedIndices_.end(), indices_.begin());
+    batches_.swap(merged_);
+}
+
 // Ends the open batch at the indices so far.
 void GlUiRenderer::CloseBatch() {
     open_.count = GLsizei(indices_.size()) - open_.first;
     if (open_.count > 0) {
-        batches_.push_back(open_);
         double area = 0;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         for (GLsizei i = open_.first; i + 2 < open_.first + open_.count; i += 3) {
             const Vertex& a = vertices_[indices_[std::size_t(i)]];
             const Vertex& b = vertices_[indices_[std::size_t(i) + 1]];
             const Vertex& c = vertices_[indices_[std::size_t(i) + 2]];
             area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+            for (const Vertex* v : {&a, &b, &c}) {
+                x0 = std::min(x0, v->x), y0 = std::min(y0, v->y);
+                x1 = std::max(x1, v->x), y1 = std::max(y1, v->y);
+            }
         }
         (open_.blend ? stats_.blendedPixels : stats_.opaquePixels) += area;
+        // The pixels it can touch: every one whose centre its triangles may cover.
+        open_.x = GLint(std::floor(x0)), open_.y = GLint(std::floor(y0));
+        open_.width = GLsizei(std::ceil(x1)) - open_.x;
+        open_.height = GLsizei(std::ceil(y1)) - open_.y;
+        batches_.push_back(open_);
     }
     open_.first = GLsizei(indices_.size());
     open_.count = 0;
@@ -629,18 +698,20 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
         }
     }
     otherTriangles_.insert(otherTriangles_.end(), idx.begin() + std::ptrdiff_t(t), idx.end());
-    if (filter != Filter::Nearest && otherTriangles_.empty() &&
-        AddBaked(mesh, texture, texW, texH, filter, picture))
-        return;
-    // The parts do not overlap: the opaque ones first, unblended, then the rest over them.
-    if (!opaqueParts_.empty()) {
-        Use(texture, filter, false);
-        for (const Part& p : opaqueParts_) AddRectangle(p, texW, texH, true);
+    // The parts do not overlap: the opaque ones first, unblended, then the rest over them,
+    // then any other triangles.
+    if (filter == Filter::Nearest || !AddBaked(mesh, texture, texW, texH, filter, picture)) {
+        if (!opaqueParts_.empty()) {
+            Use(texture, filter, false);
+            for (const Part& p : opaqueParts_) AddRectangle(p, texW, texH, true);
+        }
+        if (!mixedParts_.empty()) {
+            Use(texture, filter, true);
+            for (const Part& p : mixedParts_) AddRectangle(p, texW, texH, false);
+        }
     }
-    if (mixedParts_.empty() && otherTriangles_.empty()) return;
-    Use(texture, filter, true);
-    for (const Part& p : mixedParts_) AddRectangle(p, texW, texH, false);
     if (otherTriangles_.empty()) return;
+    Use(texture, filter, true);
     const auto base = std::uint32_t(vertices_.size());
     for (const UiMesh::Vertex& v : mesh.vertices)
         vertices_.push_back(ToVertex(v.position, v.uv, v.color, texW, texH));

@@ -37,7 +37,10 @@ namespace eng::gl {
 // only smaller ones blend between the smaller copies (mipmaps), which costs twice as much.
 // A sprite's upright rectangles are cut along its picture's coverage (SpriteCells): the
 // parts that sampling finds wholly transparent are left out, the wholly opaque ones draw
-// without blending.
+// without blending. Sprites sampled shrunk or stretched that stay the same from frame to
+// frame are drawn from layers holding their sampled pixels (SpriteBakes), one texel read a
+// pixel. Batches drawn the same way are drawn together where the batches between them
+// leave their pixels alone.
 //
 // A frame is built first (Prepare), so that before the scene is drawn the fully opaque
 // triangles (solid shapes and the opaque parts of sprites, at full alpha) can mark where
@@ -126,7 +129,8 @@ private:
         Filter filter = Filter::Own;
         bool blend = true;
         GLsizei first = 0, count = 0;  // indices
-        // Or a rectangle of pixels (from the bottom left) cleared to a colour.
+        // Or a rectangle of pixels (from the bottom left) cleared to a colour. For triangles,
+        // the rectangle round the pixels they can touch.
         bool clear = false;
         GLint x = 0, y = 0;
         GLsizei width = 0, height = 0;
@@ -173,6 +177,10 @@ private:
     bool AddClear(const UiMesh& mesh);
     void Use(GLuint texture, Filter filter, bool blend);
     void CloseBatch();
+    // Draws each batch with the last one before it drawn the same way (texture, sampling,
+    // blending) where the batches between leave its pixels alone: fewer draws, the same
+    // picture.
+    void MergeBatches();
     void SyncFont(Font& f);
     // Whether the texture is one of the font atlases (coverage only, drawn as white).
     bool IsAtlas(GLuint texture) const;
@@ -197,6 +205,9 @@ private:
     CoveredRows covered_;  // pixels that opaque rectangles cover
     CoveredRows::Rows sceneRows_;
     std::vector<Batch> batches_;
+    std::vector<Batch> merged_;
+    std::vector<int> memberNext_, groupFirst_, groupLast_;  // the batches in each merged one
+    std::vector<std::uint32_t> mergedIndices_;
     SpriteCells cells_;
     std::vector<SpriteCells::Cell> cellScratch_;
     std::vector<Part> opaqueParts_, mixedParts_;
