@@ -16,13 +16,15 @@ namespace {
 
 using namespace eng::gl;
 
-// Every form a program is compiled in: the lit program once per light mix and texturing.
+// Every form a program is compiled in: the lit program once per light mix, texturing and
+// fog.
 std::vector<std::pair<ShaderProgramId, std::string>> AllVariants() {
     std::vector<std::pair<ShaderProgramId, std::string>> all;
     for (int p = 0; p <= kMaxPixelLights; ++p)
         for (int v = 0; v <= kMaxVertexLights; ++v)
             for (bool textured : {false, true})
-                all.emplace_back(ShaderProgramId::Lit, LitDefines(p, v, textured));
+                for (bool fogged : {false, true})
+                    all.emplace_back(ShaderProgramId::Lit, LitDefines(p, v, textured, fogged));
     // Every other program has one form.
     for (int id = int(ShaderProgramId::Lit) + 1; id < int(ShaderProgramId::Count); ++id)
         all.emplace_back(ShaderProgramId(id), "");

@@ -70,7 +70,8 @@ GlSceneRenderer::~GlSceneRenderer() {
 bool GlSceneRenderer::Initialize(GlslDialect dialect, std::string& error) {
     dialect_ = dialect;
     // The variants every scene needs at once; the others come when first drawn.
-    if (!Variant(0, 0, false) || !Variant(1, 0, false) || !Variant(1, 0, true)) {
+    if (!Variant(0, 0, false, true) || !Variant(1, 0, false, true) || !Variant(1, 0, true, true) ||
+        !Variant(1, 0, false, false)) {
         error = lastError_;
         return false;
     }
@@ -98,15 +99,24 @@ void GlSceneRenderer::SetPixelLightCount(int count) {
     pixelLightCount_ = std::clamp(count, 0, kMaxPixelLights);
 }
 
+std::size_t GlSceneRenderer::VariantIndex(int pixelLights, int vertexLights, bool textured,
+                                          bool fogged) {
+    return ((std::size_t(pixelLights) * (kMaxVertexLights + 1) + std::size_t(vertexLights)) * 2 +
+            (textured ? 1 : 0)) *
+               2 +
+           (fogged ? 1 : 0);
+}
+
 bool GlSceneRenderer::WarmUp() {
-    for (int p = 0; p <= pixelLightCount_; ++p)
-        for (int v = 0; v <= kMaxVertexLights; ++v)
+    // Only the forms without fog, which draw most of the view, and with no more lights than
+    // the scene has: each form held costs memory. The others come when first drawn.
+    const int lights = int(lights_.size());
+    for (int p = 0; p <= std::min(pixelLightCount_, lights); ++p)
+        for (int v = 0; v <= std::min(kMaxVertexLights, lights - p); ++v)
             for (bool textured : {false, true}) {
-                const std::size_t index =
-                    (std::size_t(p) * (kMaxVertexLights + 1) + std::size_t(v)) * 2 +
-                    (textured ? 1 : 0);
-                if (lit_[index].built || lit_[index].failed) continue;
-                if (!Variant(p, v, textured)) lit_[index].failed = true;
+                LitVariant& variant = lit_[VariantIndex(p, v, textured, false)];
+                if (variant.built || variant.failed) continue;
+                if (!Variant(p, v, textured, false)) variant.failed = true;
                 current_ = nullptr;  // the program in use may have changed
                 return true;
             }
@@ -114,15 +124,12 @@ bool GlSceneRenderer::WarmUp() {
 }
 
 GlSceneRenderer::LitVariant* GlSceneRenderer::Variant(int pixelLights, int vertexLights,
-                                                      bool textured) {
-    const std::size_t index =
-        (std::size_t(pixelLights) * (kMaxVertexLights + 1) + std::size_t(vertexLights)) * 2 +
-        (textured ? 1 : 0);
-    LitVariant& v = lit_[index];
+                                                      bool textured, bool fogged) {
+    LitVariant& v = lit_[VariantIndex(pixelLights, vertexLights, textured, fogged)];
     if (v.built) return &v;
     if (v.failed) return nullptr;
     if (!v.program.Build(dialect_, ShaderProgram(ShaderProgramId::Lit), lastError_,
-                         LitDefines(pixelLights, vertexLights, textured))) {
+                         LitDefines(pixelLights, vertexLights, textured, fogged))) {
         v.failed = true;
         return nullptr;
     }
@@ -364,7 +371,7 @@ void GlSceneRenderer::Draw(const Visible& item) {
     DrawTriangles(*gpu, item);
 }
 
-bool GlSceneRenderer::UseLights(LightSet lights) {
+bool GlSceneRenderer::UseLights(LightSet lights, bool fogged) {
     const Visible& item = *item_;
     const Material& material = *material_;
     // The subset in the object's order: its pixel lights stay pixel lights, its vertex
@@ -376,18 +383,19 @@ bool GlSceneRenderer::UseLights(LightSet lights) {
         ++(i < pixelLights_ ? pixelLights : vertexLights);
     }
     int count = pixelLights + vertexLights;
-    LitVariant* v = Variant(pixelLights, vertexLights, bool(material.mainTexture()));
+    LitVariant* v = Variant(pixelLights, vertexLights, bool(material.mainTexture()), fogged);
     if (!v) {
         // A variant that does not compile here (logged once) falls back to fewer lights.
         static bool warned = false;
         if (!warned) Log::Error("renderer: " + lastError_);
         warned = true;
-        v = Variant(0, 0, false);
+        v = Variant(0, 0, false, true);
         if (!v) return false;
         pixelLights = vertexLights = count = 0;
     }
     UseCamera(*v);
     inUse_ = lights;
+    inUseFogged_ = fogged;
     const Uniforms& u = v->u;
     if (v->objectStamp != objectStamp_) {
         v->objectStamp = objectStamp_;
@@ -449,7 +457,7 @@ bool GlSceneRenderer::InView(const Vector3& center, float radius) const {
 void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visible& item) {
     const LightSet all = (LightSet(1) << selectedCount_) - 1;
     if (gpu.chunks.empty()) {
-        if (!UseLights(all)) return;
+        if (!UseLights(all, Fogged(item.center, item.radius))) return;
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.draws;
         stats_.triangles += gpu.indexCount / 3;
@@ -464,8 +472,8 @@ void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visib
             ++stats_.chunksCulled;
             continue;
         }
-        chunkOrder_.push_back(
-            {(center - cameraPos_).magnitude(), int(i), Reaching(center, radius)});
+        chunkOrder_.push_back({(center - cameraPos_).magnitude(), int(i), Reaching(center, radius),
+                               Fogged(center, radius)});
     }
     // In the objects' order: opaque near to far, see-through far to near.
     const float sign = item.transparent ? -1.0f : 1.0f;
@@ -478,18 +486,21 @@ void GlSceneRenderer::DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visib
     for (std::size_t i = 0; i < chunkOrder_.size();) {
         const GlMeshCache::Chunk& c = gpu.chunks[std::size_t(chunkOrder_[i].chunk)];
         const LightSet lights = chunkOrder_[i].lights;
+        const bool fogged = chunkOrder_[i].fogged;
         GLsizei count = c.count;
         GLuint lo = c.minVertex, hi = c.maxVertex;
         std::size_t k = i + 1;
         for (; k < chunkOrder_.size(); ++k) {
             const GlMeshCache::Chunk& next = gpu.chunks[std::size_t(chunkOrder_[k].chunk)];
-            if (next.first != c.first + count || chunkOrder_[k].lights != lights) break;
+            if (next.first != c.first + count || chunkOrder_[k].lights != lights ||
+                chunkOrder_[k].fogged != fogged)
+                break;
             count += next.count;
             lo = std::min(lo, next.minVertex);
             hi = std::max(hi, next.maxVertex);
         }
-        if (!bound || lights != inUse_) {
-            if (!UseLights(lights)) return;
+        if (!bound || lights != inUse_ || fogged != inUseFogged_) {
+            if (!UseLights(lights, fogged)) return;
             bound = true;
         }
         glDrawRangeElements(
@@ -526,6 +537,15 @@ int GlSceneRenderer::DirectionalLast() {
     }
     for (int k = 0; k < far; ++k) selected_[std::size_t(local + k)] = directional[std::size_t(k)];
     return local;
+}
+
+bool GlSceneRenderer::Fogged(Vector3 center, float radius) const {
+    // Each vertex's fog factor is clamp((end - d) / max(end - start, 1e-4), 0, 1) at its
+    // distance d: exactly 1 (no fog) up to `clear`. A little margin for rounding.
+    const float start = RenderSettings::fogStartDistance(), end = RenderSettings::fogEndDistance();
+    const float clear = end - std::max(end - start, 1e-4f);
+    const float farthest = ((center - cameraPos_).magnitude() + radius) * 1.001f + 0.01f;
+    return RenderSettings::fog() && farthest > clear;
 }
 
 GlSceneRenderer::LightSet GlSceneRenderer::Reaching(Vector3 center, float radius) const {

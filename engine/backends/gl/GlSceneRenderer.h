@@ -31,8 +31,8 @@ namespace eng::gl {
 // range reaches it: the most important point and spot lights per pixel, the next ones and
 // directional lights per vertex; each chunk of a big mesh leaves out those of them that
 // cannot reach it (they would add exactly nothing to its pixels). Distance fog
-// comes from RenderSettings. Debug lines are drawn with the
-// main camera when asked (the authoring view).
+// comes from RenderSettings; what is wholly nearer than where it starts is drawn without. Debug
+// lines are drawn with the main camera when asked (the authoring view).
 class GlSceneRenderer {
 public:
     struct Stats {
@@ -56,8 +56,8 @@ public:
     // important ones); up to kMaxVertexLights more are evaluated per vertex.
     int pixelLightCount() const { return pixelLightCount_; }
     void SetPixelLightCount(int count);
-    // Compiles one of the lit variants the current light settings can use, if any is still
-    // missing; true while there are more.
+    // Compiles one of the lit variants without fog that the current light settings and the
+    // scene's lights can use, if any is still missing; true while there are more.
     bool WarmUp();
     GlMeshCache& meshes() { return meshes_; }
     const GlMeshCache& meshes() const { return meshes_; }
@@ -100,6 +100,7 @@ private:
         float distance;
         int chunk;
         LightSet lights;  // which of the object's lights reach the chunk
+        bool fogged;      // whether any of it is as far as the fog
     };
     struct LightUniforms {
         GLint pos = -1, dir = -1, color = -1, spot = -1;
@@ -130,11 +131,14 @@ private:
     // each chunk with only those of the object's lights that reach it.
     void DrawTriangles(const GlMeshCache::GpuMesh& gpu, const Visible& item);
     bool InView(const Vector3& center, float radius) const;
-    LitVariant* Variant(int pixelLights, int vertexLights, bool textured);
+    static std::size_t VariantIndex(int pixelLights, int vertexLights, bool textured, bool fogged);
+    LitVariant* Variant(int pixelLights, int vertexLights, bool textured, bool fogged);
     void UseCamera(LitVariant& v);
-    // Makes the lit program for the current object with the given subset of its lights the
-    // one in use, with everything it needs; false if there is none.
-    bool UseLights(LightSet lights);
+    // Makes the lit program for the current object with the given subset of its lights, and
+    // fog or none, the one in use, with everything it needs; false if there is none.
+    bool UseLights(LightSet lights, bool fogged);
+    // Whether any of a sphere (in world space) is far enough from the camera to be fogged.
+    bool Fogged(Vector3 center, float radius) const;
     void SelectLights(int layer, Vector3 center, float radius);
     // Which of the object's selected lights reach a sphere (in world space).
     LightSet Reaching(Vector3 center, float radius) const;
@@ -151,7 +155,7 @@ private:
     GlMeshCache meshes_;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     std::string lastError_;
-    std::array<LitVariant, 2 * (kMaxPixelLights + 1) * (kMaxVertexLights + 1)> lit_;
+    std::array<LitVariant, 4 * (kMaxPixelLights + 1) * (kMaxVertexLights + 1)> lit_;
     int pixelLightCount_ = kMaxPixelLights;
     LitVariant* current_ = nullptr;
     int cameraStamp_ = 0;
@@ -179,6 +183,7 @@ private:
     Matrix4x4 normal_;
     std::uint64_t objectStamp_ = 0;
     LightSet inUse_ = 0;  // the subset of its lights the program in use has
+    bool inUseFogged_ = true;
     // A subset of the object's lights, packed as the shader takes them.
     std::array<int, kMaxLights> subset_{};
     std::array<float, kMaxLights * 4> packPos_{}, packDir_{}, packColor_{}, packSpot_{};

@@ -10,9 +10,10 @@ namespace {
 // Lit meshes: material colour times texture (uv scaled and offset by uUvTransform) times
 // vertex colour, lit by the ambient term, VERTEX_LIGHTS lights evaluated at the vertices
 // and PIXEL_LIGHTS lights evaluated at every pixel, plus the material's emission, then
-// linear distance fog (uFog: start, end, on; the fog factor per vertex).
+// linear distance fog (uFog: start, end, on; the fog factor per vertex) when FOGGED: a draw
+// wholly nearer than where the fog starts has none to add.
 //
-// The light counts and whether there is a texture are compiled in (see LitDefines): a
+// The light counts, whether there is a texture and fog are compiled in (see LitDefines): a
 // software rasteriser runs both sides of every branch, so a light slot or a texture fetch
 // skipped at run time would still cost its full price on every pixel. For the same reason
 // every light takes the same branch-free path: a point light is a spot light whose cone
@@ -56,7 +57,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vLight;
+#if FOGGED
 out float vFog;
+#endif
 )" METRO_LIGHT_TERM R"(
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -74,9 +77,11 @@ void main() {
     vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
     vUv = vec2(uv.x, 1.0 - uv.y);
     vColor = aColor;
+#if FOGGED
     float dist = length(world.xyz - uCameraPos);
     float fog = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
     vFog = mix(1.0, fog, uFog.z);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -87,7 +92,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vLight;
+#if FOGGED
 in float vFog;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec4 uFogColor;
@@ -116,7 +123,11 @@ void main() {
                            uPixelLightSpot[i], vWorldPos, n);
 #endif
     vec3 rgb = base.rgb * light + uEmission;
+#if FOGGED
     fragColor = vec4(mix(uFogColor.rgb, rgb, vFog), base.a);
+#else
+    fragColor = vec4(rgb, base.a);
+#endif
 }
 )";
 
@@ -238,9 +249,10 @@ const ShaderProgramSource& ShaderProgram(ShaderProgramId id) {
     return kPrograms[size_t(id)];
 }
 
-std::string LitDefines(int pixelLights, int vertexLights, bool textured) {
+std::string LitDefines(int pixelLights, int vertexLights, bool textured, bool fogged) {
     return "#define PIXEL_LIGHTS " + std::to_string(pixelLights) + "\n#define VERTEX_LIGHTS " +
-           std::to_string(vertexLights) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+           std::to_string(vertexLights) + "\n#define TEXTURED " + (textured ? "1" : "0") +
+           "\n#define FOGGED " + (fogged ? "1" : "0") + "\n";
 }
 
 std::string ShaderSource(GlslDialect dialect, ShaderStage stage, std::string_view body,

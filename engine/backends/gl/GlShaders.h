@@ -32,8 +32,9 @@ inline constexpr int kMaxVertexLights = 4;
 inline constexpr int kMaxLights = kMaxPixelLights + kMaxVertexLights;
 
 // The defines of one variant of the lit program: PIXEL_LIGHTS (0..kMaxPixelLights) and
-// VERTEX_LIGHTS (0..kMaxVertexLights) lights, with or without a texture.
-std::string LitDefines(int pixelLights, int vertexLights, bool textured);
+// VERTEX_LIGHTS (0..kMaxVertexLights) lights, with or without a texture, with or without
+// fog.
+std::string LitDefines(int pixelLights, int vertexLights, bool textured, bool fogged);
 
 const ShaderProgramSource& ShaderProgram(ShaderProgramId id);
 
