@@ -5,7 +5,8 @@
 // reports the median, the fastest, the 99th-percentile and the slowest frame, the frames per
 // second over the run, the processor time per frame, and the work that does not depend on how
 // busy the machine is:
-// draws, triangles, fragments written per pass and pixels the interface blends, per frame.
+// draws, triangles, fragments written per pass, pixels the interface blends and sprites it
+// draws from its layer of baked ones, per frame.
 // bench/frame-times.sh runs it several times (against another build too) and prints a table.
 // Run: xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench-render
 //      --benchmark_filter=FrameTimes
@@ -72,6 +73,8 @@ public:
             uiBlended_ += ui.blendedPixels;
             uiOpaque_ += ui.opaquePixels;
             uiBatches_ += ui.batches;
+            uiBaked_ += ui.baked;
+            uiBakedNow_ += ui.bakedNow;
             draws_ += scene.draws;
             triangles_ += scene.triangles;
             ++counted_;
@@ -124,6 +127,8 @@ public:
         state.counters["ui_blended_px_K"] = uiBlended_ / n / 1000.0;
         state.counters["ui_opaque_px_K"] = uiOpaque_ / n / 1000.0;
         state.counters["ui_batches"] = uiBatches_ / n;
+        state.counters["ui_baked"] = uiBaked_ / n;
+        state.counters["ui_baked_now"] = uiBakedNow_ / n;
         state.counters["draws"] = draws_ / n;
         state.counters["triangles_K"] = triangles_ / n / 1000.0;
     }
@@ -140,8 +145,8 @@ private:
     Clock::time_point last_{};
     double lastCpu_ = 0;
     double sceneMs_ = 0, uiMs_ = 0, sceneFragments_ = 0, pixelLights_ = 0, occluderFragments_ = 0,
-           uiFragments_ = 0, uiBlended_ = 0, uiOpaque_ = 0, uiBatches_ = 0, draws_ = 0,
-           triangles_ = 0;
+           uiFragments_ = 0, uiBlended_ = 0, uiOpaque_ = 0, uiBatches_ = 0, uiBaked_ = 0,
+           uiBakedNow_ = 0, draws_ = 0, triangles_ = 0;
     long long counted_ = 0;
 };
 

@@ -71,7 +71,7 @@ times = ["frame_ms_median", "frame_ms_min", "frame_ms_p99", "frame_ms_max", "fra
          "frames_over_16.7ms", "cpu_ms_median"]
 heads = ["median ms", "min ms", "p99 ms", "max ms", "fps", ">16.7ms", "cpu ms"]
 work = ["scene_fragments_K", "scene_pixel_lights_K", "occluder_fragments_K", "ui_fragments_K",
-        "ui_blended_px_K", "ui_opaque_px_K", "draws", "ui_batches", "triangles_K", "cpu_ms_mean",
+        "ui_blended_px_K", "ui_opaque_px_K", "draws", "ui_batches", "ui_baked", "triangles_K", "cpu_ms_mean",
         "scene_ms", "ui_ms"]
 width = max(len(b) for b in builds)
 

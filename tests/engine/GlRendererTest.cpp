@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/backends/gl/GlApi.h"
@@ -95,6 +96,13 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
+    // A white wall filling the view (blue background) and a canvas over it (scale 1/4).
+    Canvas& WallAndCanvas() {
+        MakeCamera(Color(0, 0, 1));
+        RenderSettings::SetAmbientLight(Color::white());
+        Square(0, 0, 5).transform().SetLocalScale({10, 10, 1});
+        return GameObject::Create("canvas").AddComponent<Canvas>();
+    }
     Camera& MakeCamera(Color clear = Color::black()) {
         GameObject& g = GameObject::Create("camera");
         Camera& c = g.AddComponent<Camera>();
@@ -470,32 +478,36 @@ std::shared_ptr<Texture2D> RoundedPicture(int size, float inset, float radius) {
     return t;
 }
 
+// An image of `picture` under the canvas (scale 1/4), its place and size in pixels.
+Image& AddSprite(Canvas& canvas, const std::shared_ptr<Texture2D>& picture, Vector2 topLeft,
+                 Vector2 size, float angle, Color color, SpriteBorder border = {}) {
+    RectTransform& rt = RectTransform::Create("sprite", &canvas.transform());
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 1});
+    rt.SetAnchoredPosition({topLeft.x * 4, 720 - topLeft.y * 4});
+    rt.SetSizeDelta(size * 4);
+    rt.gameObject().transform().SetLocalEulerAngles({0, 0, angle});
+    Image& i = rt.gameObject().AddComponent<Image>();
+    const float side = float(picture->width());
+    i.SetSprite(Sprite::Create(picture, Rect(0, 0, side, side), {0.5f, 0.5f}, 100.0f, border));
+    i.SetColor(color);
+    if (border.left > 0) i.SetType(Image::Type::Sliced);
+    return i;
+}
+
 // Sprites drawn in parts along their pictures' coverage: their transparent parts left out,
 // their opaque parts unblended and hiding the scene. The picture is the one drawing them
 // whole gives, but for a unit of colour in a few pixels along the seams: a disc at full size,
 // half and a quarter (from the smaller copies), turned and see-through, and a nine-sliced
 // plate whose corners come from the smaller copies.
 TEST_P(GlRendererTest, SpritesDrawnInPartsGiveThePictureTheyGiveWhole) {
-    MakeCamera(Color(0, 0, 1));
-    RenderSettings::SetAmbientLight(Color::white());
-    Square(0, 0, 5).transform().SetLocalScale({10, 10, 1});
+    Canvas& canvas = WallAndCanvas();
     const auto disc = RoundedPicture(128, 10, 54);
     const auto plate = RoundedPicture(64, 1, 12);
-    Canvas& canvas = GameObject::Create("canvas").AddComponent<Canvas>();  // scale 1/4
     // Sizes and places in pixels.
     const auto image = [&](const std::shared_ptr<Texture2D>& picture, Vector2 topLeft, Vector2 size,
                            float angle, Color color, SpriteBorder border = {}) {
-        RectTransform& rt = RectTransform::Create("sprite", &canvas.transform());
-        rt.SetAnchors({0, 0}, {0, 0});
-        rt.SetPivot({0, 1});
-        rt.SetAnchoredPosition({topLeft.x * 4, 720 - topLeft.y * 4});
-        rt.SetSizeDelta(size * 4);
-        rt.gameObject().transform().SetLocalEulerAngles({0, 0, angle});
-        Image& i = rt.gameObject().AddComponent<Image>();
-        const float side = float(picture->width());
-        i.SetSprite(Sprite::Create(picture, Rect(0, 0, side, side), {0.5f, 0.5f}, 100.0f, border));
-        i.SetColor(color);
-        if (border.left > 0) i.SetType(Image::Type::Sliced);
+        AddSprite(canvas, picture, topLeft, size, angle, color, border);
     };
     image(disc, {4, 4}, {128, 128}, 0, Color::white());
     image(disc, {136, 4}, {64, 64}, 0, Color::white());
@@ -554,6 +566,61 @@ TEST_P(GlRendererTest, SpritesDrawnInPartsGiveThePictureTheyGiveWhole) {
         EXPECT_LT(renderer_->workCounts().uiFragments, wholeWork.uiFragments)
             << "the transparent parts are left out";
     }
+}
+
+// Sprites sampled shrunk or stretched are baked once they stay the same for two frames and
+// then drawn from their layer: every frame the very picture a renderer without baking draws,
+// while they settle, once baked, when one moves (it draws as before until it settles again)
+// and where sprites overlap (each layer holds sprites that do not). A turned one is never
+// baked.
+TEST_P(GlRendererTest, BakedSpritesGiveThePictureSampledEveryFrame) {
+    Canvas& canvas = WallAndCanvas();
+    const auto disc = RoundedPicture(128, 10, 54);
+    const auto plate = RoundedPicture(64, 1, 12);
+    Image& moving = AddSprite(canvas, disc, {4, 4}, {50, 50}, 0, Color::white());
+    AddSprite(canvas, disc, {30.5f, 20.25f}, {41.3f, 37.9f}, 0, Color::white());  // over it
+    AddSprite(canvas, disc, {60, 10}, {90, 90}, 0, Color(1, 0.8f, 0.6f, 0.7f));
+    AddSprite(canvas, disc, {150, 4}, {170, 170}, 0, Color::white());  // stretched: bilinear
+    AddSprite(canvas, plate, {4, 120}, {140, 50}, 0, Color::white(), {16, 16, 16, 16});
+    AddSprite(canvas, disc, {200, 100}, {60, 60}, 25, Color::white());
+    constexpr int kBakeable = 5;
+
+    gl::GlRenderer plain;
+    std::string error;
+    ASSERT_TRUE(plain.Initialize({}, error)) << error;
+    plain.SetPixelLightCount(gl::kMaxPixelLights);
+    plain.SetInterfaceBaking(false);
+    const struct {
+        const char* what;
+        int baked, bakedNow;
+    } frames[] = {
+        {"first seen", 0, 0},
+        {"the same again: baked", kBakeable, kBakeable},
+        {"drawn from the layers", kBakeable, 0},
+        {"one moved", kBakeable - 1, 0},
+        {"it settles", kBakeable, 1},
+        {"all steady", kBakeable, 0},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        if (std::string_view(f.what) == "one moved")
+            moving.rectTransform().SetAnchoredPosition({4.25f * 4, 720 - 5.5f * 4});
+        runtime.Step();
+        target_.Bind();
+        plain.Render(kW, kH);
+        plain.ReadPixels(kW, kH, pixels_);
+        const std::vector<std::uint8_t> sampled = pixels_;
+        renderer_->Render(kW, kH);
+        renderer_->ReadPixels(kW, kH, pixels_);
+        int differing = 0;
+        for (std::size_t i = 0; i < pixels_.size(); ++i) differing += pixels_[i] != sampled[i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(renderer_->uiStats().baked, f.baked);
+        EXPECT_EQ(renderer_->uiStats().bakedNow, f.bakedNow);
+        EXPECT_EQ(plain.uiStats().baked, 0);
+    }
+    EXPECT_EQ(At(28, 28).b, 90) << "the discs are drawn";
+    EXPECT_EQ(At(2, 2).sum(), 3 * 255) << "the wall round them";
 }
 
 // A floor 20 m wide and 300 m long (z 0..300, 1 m below the camera) of 1 m cells in three
@@ -824,6 +891,55 @@ TEST_P(GlInterfaceOcclusionTest, ThePictureIsTheSameWithAndWithoutIt) {
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(At(PanelColumn(0), kRow).r, 255) << "the solid panel is drawn";
     EXPECT_EQ(At(PanelColumn(0), kRow).b, 0);
+}
+
+// A bar across the whole width at the bottom, half a solid colour and half an opaque picture:
+// the scene is not drawn in its rows at all (not even the occluders' depth), the picture is
+// the same as without occlusion, and drawing is not left limited to the rows above it.
+TEST_P(GlInterfaceOcclusionTest, RowsCoveredFromEdgeToEdgeAreLeftOutOfTheScene) {
+    Build();
+    std::vector<Canvas*> canvases;
+    Canvas::GetCanvasesInDrawOrder(canvases);
+    ASSERT_EQ(canvases.size(), 1u);
+    Canvas& canvas = *canvases.front();
+    constexpr int kBarRows = 20;
+    for (int half = 0; half < 2; ++half) {
+        RectTransform& rt = RectTransform::Create("bar", &canvas.transform());
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetAnchoredPosition({320.0f + 640.0f * float(half), 4.0f * kBarRows / 2});
+        rt.SetSizeDelta({640, 4.0f * kBarRows});
+        Image& i = rt.gameObject().AddComponent<Image>();
+        i.SetColor(Color(1, 0, 0));
+        if (half == 1) i.SetSprite(Sprite::Create(Picture(255), Rect(0, 0, 4, 4)));
+    }
+    // With the shortcuts the solid half is filled by clearing; without them it is drawn.
+    for (bool shortcuts : {true, false}) {
+        SCOPED_TRACE(shortcuts ? "with shortcuts" : "without shortcuts");
+        renderer_->SetInterfaceShortcuts(shortcuts);
+        renderer_->SetInterfaceOcclusion(false);
+        Draw();
+        const std::vector<std::uint8_t> reference = pixels_;
+        renderer_->SetInterfaceOcclusion(true);
+        const bool counting = !GetParam();  // fragments are counted on desktop OpenGL
+        renderer_->SetWorkCounting(counting);
+        Draw();
+        renderer_->SetWorkCounting(false);
+        int differing = 0;
+        for (std::size_t i = 0; i < pixels_.size(); ++i) differing += pixels_[i] != reference[i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(At(10, kH - 5).r, 255) << "the bar is drawn";
+        EXPECT_EQ(At(10, kH - kBarRows - 1).sum(), 3 * 255) << "the wall just above it";
+        if (counting) {
+            EXPECT_EQ(renderer_->workCounts().occluderFragments, 2u * 30u * 100u)
+                << "the two opaque panels' depth, none of the bar's";
+        }
+        // Whatever draws next reaches every row.
+        target_.Bind();
+        gl::glClearColor(0, 1, 0, 1);
+        gl::glClear(GL_COLOR_BUFFER_BIT);
+        renderer_->ReadPixels(kW, kH, pixels_);
+        EXPECT_EQ(At(10, kH - 5).g, 255) << "a clear after the frame reaches the bar's rows";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlInterfaceOcclusionTest, ::testing::Values(false, true),

@@ -94,6 +94,7 @@ void GlRenderer::Render(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
     } else {
         scene_.Render(width, height, authoringView_);
+        glDisable(GL_SCISSOR_TEST);  // the occluders' rows
     }
     const Clock::time_point sceneDone = mark();
     if (workCounting_) fragments_.Begin(1);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/backends/gl/GlFramebuffer.h"
+#include "engine/core/Digest.h"
 #include "engine/core/Mathf.h"
 #include "engine/platform/Texture2D.h"
 #include "engine/ui/Canvas.h"
@@ -74,6 +76,36 @@ float MaxTexelsPerPixel(const UiMesh& mesh) {
     return TexelsPerPixel(mesh, 0, mesh.indices.size());
 }
 
+// The pixels [first, last) along one axis whose centres lie between two edges: the ones an
+// upright rectangle with those edges covers when drawn. False when an edge passes through
+// (or within rounding of) a centre, which leaves which side takes it to the rasteriser.
+bool CentresWithin(float a, float b, int& first, int& last) {
+    const auto firstCentreAfter = [](float edge, int& pixel) {
+        const float f = edge - std::floor(edge);
+        if (std::fabs(f - 0.5f) < 1.0f / 64.0f) return false;
+        pixel = int(std::ceil(edge - 0.5f));
+        return true;
+    };
+    return firstCentreAfter(std::min(a, b), first) && firstCentreAfter(std::max(a, b), last);
+}
+
+// The pixels an upright rectangle (four corners a, d, c, b as the triangles a d c and a c b)
+// covers; false for any other mesh, or edges through pixel centres.
+bool RectanglePixels(const UiMesh& mesh, int& x0, int& y0, int& x1, int& y1) {
+    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
+    const auto& idx = mesh.indices;
+    const UiMesh::Vertex& a = mesh.vertices[idx[0]];
+    const UiMesh::Vertex& d = mesh.vertices[idx[1]];
+    const UiMesh::Vertex& c = mesh.vertices[idx[2]];
+    const UiMesh::Vertex& b = mesh.vertices[idx[5]];
+    if (idx[0] != idx[3] || idx[2] != idx[4] || a.position.x != b.position.x ||
+        d.position.x != c.position.x || a.position.y != d.position.y ||
+        b.position.y != c.position.y)
+        return false;
+    return CentresWithin(a.position.x, c.position.x, x0, x1) &&
+           CentresWithin(a.position.y, c.position.y, y0, y1);
+}
+
 }  // namespace
 
 GlUiRenderer::~GlUiRenderer() {
@@ -83,6 +115,7 @@ GlUiRenderer::~GlUiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
+    ReleaseLayers();
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
     if (linearSampler_) glDeleteSamplers(1, &linearSampler_);
 }
@@ -133,6 +166,8 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     mixedParts_.reserve(256);
     otherTriangles_.reserve(256);
     cellScratch_.reserve(512);
+    bakeIndices_.reserve(4096);
+    bakeDraws_.reserve(64);
     canvases_.reserve(16);
     graphics_.reserve(512);
     return true;
@@ -156,6 +191,10 @@ FontAtlas& GlUiRenderer::font(int style) {
 
 std::size_t GlUiRenderer::bytes() const {
     std::size_t total = bufferBytes_;
+    const std::size_t layerBytes = std::size_t(layerWidth_) * std::size_t(layerHeight_) * 4;
+    for (GLuint t : layerTextures_)
+        if (t) total += layerBytes;
+    if (bakeColor_) total += layerBytes;
     for (const Font& f : fonts_)
         if (f.texture && f.atlas)
             total += std::size_t(f.atlas->size()) * std::size_t(f.atlas->size());
@@ -196,7 +235,11 @@ void GlUiRenderer::Prepare(int width, int height) {
     vertices_.clear();
     indices_.clear();
     occluders_.clear();
+    covered_.Clear();
+    bakeIndices_.clear();
+    bakeDraws_.clear();
     batches_.clear();
+    PrepareLayers(width, height);
     open_ = {};
     Canvas::GetCanvasesInDrawOrder(canvases_);
     for (const Canvas* canvas : canvases_) {
@@ -215,6 +258,11 @@ void GlUiRenderer::Prepare(int width, int height) {
     occluderCount_ = GLsizei(occluders_.size());
     indices_.insert(indices_.end(), occluders_.begin(), occluders_.end());
     stats_.occluders = int(occluders_.size() / 3);
+    // Then the bakes' indices.
+    bakeFirst_ = GLsizei(indices_.size());
+    indices_.insert(indices_.end(), bakeIndices_.begin(), bakeIndices_.end());
+
+    sceneRows_ = covered_.Uncovered(width, height);
     // Glyphs rasterised while laying out the texts reach their textures.
     for (Font& f : fonts_)
         if (f.atlas && f.texture) SyncFont(f);
@@ -229,11 +277,121 @@ void GlUiRenderer::Prepare(int width, int height) {
                      indices_.data(), GL_STREAM_DRAW);
     }
     glBindVertexArray(0);
+    DrawBakes();
     prepared_ = true;
+}
+
+void GlUiRenderer::PrepareLayers(int width, int height) {
+    bakes_.BeginFrame();
+    if (!baking_ || layerWidth_ != width || layerHeight_ != height) ReleaseLayers();
+    layerWidth_ = width;
+    layerHeight_ = height;
+}
+
+bool GlUiRenderer::MakeLayer(int layer) {
+    if (!bakeFbo_) {
+        // Bakes are drawn here and copied into their layers: a texture that has been drawn
+        // into stays tied to the software renderer's past frames, which then makes every
+        // draw sampling it wait for them.
+        glGenRenderbuffers(1, &bakeColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, bakeColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, layerWidth_, layerHeight_);
+        glGenFramebuffers(1, &bakeFbo_);
+        const GLuint target = GlFramebuffer::Current();
+        glBindFramebuffer(GL_FRAMEBUFFER, bakeFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  bakeColor_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        if (!complete) return false;
+        bakePixels_.reserve(std::size_t(layerWidth_) * std::size_t(layerHeight_) * 4);
+    }
+    GLuint& texture = layerTextures_[std::size_t(layer)];
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, layerWidth_, layerHeight_, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+void GlUiRenderer::ReleaseLayers() {
+    bakes_.Clear();
+    for (GLuint& t : layerTextures_) {
+        if (t) glDeleteTextures(1, &t);
+        t = 0;
+    }
+    if (bakeFbo_) glDeleteFramebuffers(1, &bakeFbo_);
+    if (bakeColor_) glDeleteRenderbuffers(1, &bakeColor_);
+    bakeFbo_ = bakeColor_ = 0;
+}
+
+GLuint GlUiRenderer::Sampler(Filter filter) const {
+    return filter == Filter::Nearest  ? nearestSampler_
+           : filter == Filter::Linear ? linearSampler_
+                                      : 0;
+}
+
+void GlUiRenderer::UseProgram(int width, int height) {
+    glUseProgram(program_.id());
+    glUniform2f(screenSize_, float(width), float(height));
+    glUniform1i(textureUniform_, 0);
+    glUniform1i(coverageUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+}
+
+void GlUiRenderer::DrawBakes() {
+    if (bakeDraws_.empty()) return;
+    const GLuint target = GlFramebuffer::Current();
+    glBindFramebuffer(GL_FRAMEBUFFER, bakeFbo_);
+    glViewport(0, 0, preparedWidth_, preparedHeight_);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    UseProgram(preparedWidth_, preparedHeight_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Bakes of one layer do not overlap; those of different layers may, so each layer's are
+    // drawn and copied out before the next layer's.
+    for (int layer = 0; layer < SpriteBakes::kLayers; ++layer) {
+        bool any = false;
+        for (const BakeDraw& b : bakeDraws_) {
+            if (b.layer != layer) continue;
+            any = true;
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glBindSampler(0, Sampler(b.filter));
+            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(std::size_t(bakeFirst_ + b.first) *
+                                                         sizeof(std::uint32_t)));
+        }
+        if (!any) continue;
+        glBindSampler(0, 0);
+        glBindTexture(GL_TEXTURE_2D, layerTextures_[std::size_t(layer)]);
+        for (const BakeDraw& b : bakeDraws_) {
+            if (b.layer != layer) continue;
+            const int w = b.box.x1 - b.box.x0, h = b.box.y1 - b.box.y0;
+            bakePixels_.resize(std::size_t(w) * std::size_t(h) * 4);
+            glReadPixels(b.box.x0, b.box.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bakePixels_.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, b.box.x0, b.box.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            bakePixels_.data());
+        }
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void GlUiRenderer::DrawOccluders() {
     if (!prepared_ || occluderCount_ == 0) return;
+    // Rows the interface covers from edge to edge are left out altogether.
+    if (sceneRows_.first > 0 || sceneRows_.last < preparedHeight_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, sceneRows_.first, preparedWidth_, sceneRows_.last - sceneRows_.first);
+    }
     glUseProgram(occluder_.id());
     glUniform2f(occluderScreenSize_, float(preparedWidth_), float(preparedHeight_));
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -259,12 +417,7 @@ void GlUiRenderer::Render(int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_.id());
-    glUniform2f(screenSize_, float(width), float(height));
-    glUniform1i(textureUniform_, 0);
-    glUniform1i(coverageUniform_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
+    UseProgram(width, height);
     bool blending = true, coverage = false;
     for (const Batch& b : batches_) {
         if (b.clear) {
@@ -281,9 +434,7 @@ void GlUiRenderer::Render(int width, int height) {
             coverage = !coverage;
             glUniform1i(coverageUniform_, coverage ? 1 : 0);
         }
-        glBindSampler(0, b.filter == Filter::Nearest  ? nearestSampler_
-                         : b.filter == Filter::Linear ? linearSampler_
-                                                      : 0);
+        glBindSampler(0, Sampler(b.filter));
         if (b.blend != blending) {
             blending = b.blend;
             if (blending) {
@@ -345,7 +496,7 @@ GlUiRenderer::Vertex GlUiRenderer::ToVertex(Vector2 position, Vector2 uv, const 
 
 void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
                            float whiteU, float whiteV, bool opaqueColor,
-                           const AlphaCoverage* coverage) {
+                           const AlphaCoverage* coverage, std::uint64_t picture) {
     if (mesh.indices.empty()) return;
     // Solid shapes sample the middle of the font's white block: the same texel however they
     // are turned. Opaque ones replace what is under them.
@@ -357,7 +508,7 @@ void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float
     // A sprite's transparent and opaque parts are known from its picture's coverage, as far
     // as its sampling reaches.
     if (shortcuts_ && !solid && coverage && !opaqueTexture) {
-        AddCells(mesh, texture, texW, texH, filter, opaqueColor, *coverage);
+        AddCells(mesh, texture, texW, texH, filter, opaqueColor, *coverage, picture);
         return;
     }
     const bool occluder = opaqueColor && opaqueTexture;
@@ -373,36 +524,18 @@ void GlUiRenderer::AddMesh(const UiMesh& mesh, GLuint texture, float texW, float
         vertices_.push_back(out);
     }
     for (std::uint16_t i : mesh.indices) indices_.push_back(base + i);
-    if (occluder)
-        for (std::uint16_t i : mesh.indices) occluders_.push_back(base + i);
+    if (!occluder) return;
+    for (std::uint16_t i : mesh.indices) occluders_.push_back(base + i);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (RectanglePixels(mesh, x0, y0, x1, y1)) covered_.Add(x0, y0, x1, y1);
 }
 
 bool GlUiRenderer::AddClear(const UiMesh& mesh) {
-    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
-    const auto& idx = mesh.indices;
-    const UiMesh::Vertex& a = mesh.vertices[idx[0]];
-    const UiMesh::Vertex& d = mesh.vertices[idx[1]];
-    const UiMesh::Vertex& c = mesh.vertices[idx[2]];
-    const UiMesh::Vertex& b = mesh.vertices[idx[5]];
-    if (idx[0] != idx[3] || idx[2] != idx[4] || a.position.x != b.position.x ||
-        d.position.x != c.position.x || a.position.y != d.position.y ||
-        b.position.y != c.position.y ||
-        !(a.color == b.color && a.color == c.color && a.color == d.color))
-        return false;
-    // Drawn, the rectangle covers the pixels whose centres lie inside it; an edge through (or
-    // within rounding of) a centre leaves which side takes it to the rasteriser.
-    const auto firstCentreAfter = [](float edge, int& pixel) {
-        const float f = edge - std::floor(edge);
-        if (std::fabs(f - 0.5f) < 1.0f / 64.0f) return false;
-        pixel = int(std::ceil(edge - 0.5f));
-        return true;
-    };
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    if (!firstCentreAfter(std::min(a.position.x, c.position.x), x0) ||
-        !firstCentreAfter(std::max(a.position.x, c.position.x), x1) ||
-        !firstCentreAfter(std::min(a.position.y, c.position.y), y0) ||
-        !firstCentreAfter(std::max(a.position.y, c.position.y), y1))
-        return false;
+    if (!RectanglePixels(mesh, x0, y0, x1, y1)) return false;
+    const Color& color = mesh.vertices[0].color;
+    for (const UiMesh::Vertex& v : mesh.vertices)
+        if (!(v.color == color)) return false;
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, preparedWidth_), y1 = std::min(y1, preparedHeight_);
     if (x1 <= x0 || y1 <= y0) return true;  // no pixel to fill
@@ -410,9 +543,10 @@ bool GlUiRenderer::AddClear(const UiMesh& mesh) {
     Batch clear;
     clear.clear = true;
     clear.x = x0, clear.y = y0, clear.width = x1 - x0, clear.height = y1 - y0;
-    clear.rgba[0] = Byte(a.color.r), clear.rgba[1] = Byte(a.color.g);
-    clear.rgba[2] = Byte(a.color.b), clear.rgba[3] = Byte(a.color.a);
+    clear.rgba[0] = Byte(color.r), clear.rgba[1] = Byte(color.g);
+    clear.rgba[2] = Byte(color.b), clear.rgba[3] = Byte(color.a);
     batches_.push_back(clear);
+    covered_.Add(x0, y0, x1, y1);
     stats_.opaquePixels += double(clear.width) * double(clear.height);
     ++stats_.clears;
     // The scene under it is hidden all the same.
@@ -423,19 +557,28 @@ bool GlUiRenderer::AddClear(const UiMesh& mesh) {
     return true;
 }
 
-void GlUiRenderer::AddRectangle(const Part& p, float texW, float texH, bool occluder) {
-    const auto base = std::uint32_t(vertices_.size());
+void GlUiRenderer::PushCorners(const Part& p, float texW, float texH) {
     vertices_.push_back(ToVertex({p.x0, p.y0}, {p.u0, p.v0}, p.color, texW, texH));
     vertices_.push_back(ToVertex({p.x0, p.y1}, {p.u0, p.v1}, p.color, texW, texH));
     vertices_.push_back(ToVertex({p.x1, p.y1}, {p.u1, p.v1}, p.color, texW, texH));
     vertices_.push_back(ToVertex({p.x1, p.y0}, {p.u1, p.v0}, p.color, texW, texH));
+}
+
+void GlUiRenderer::AddRectangle(const Part& p, float texW, float texH, bool occluder) {
+    const auto base = std::uint32_t(vertices_.size());
+    PushCorners(p, texW, texH);
     const std::uint32_t quad[6] = {base, base + 3, base + 2, base, base + 2, base + 1};
     indices_.insert(indices_.end(), quad, quad + 6);
-    if (occluder) occluders_.insert(occluders_.end(), quad, quad + 6);
+    if (!occluder) return;
+    occluders_.insert(occluders_.end(), quad, quad + 6);
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (CentresWithin(p.x0, p.x1, x0, x1) && CentresWithin(p.y0, p.y1, y0, y1))
+        covered_.Add(x0, y0, x1, y1);
 }
 
 void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, float texH,
-                            Filter filter, bool opaqueColor, const AlphaCoverage& coverage) {
+                            Filter filter, bool opaqueColor, const AlphaCoverage& coverage,
+                            std::uint64_t picture) {
     opaqueParts_.clear();
     mixedParts_.clear();
     otherTriangles_.clear();
@@ -486,6 +629,9 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
         }
     }
     otherTriangles_.insert(otherTriangles_.end(), idx.begin() + std::ptrdiff_t(t), idx.end());
+    if (filter != Filter::Nearest && otherTriangles_.empty() &&
+        AddBaked(mesh, texture, texW, texH, filter, picture))
+        return;
     // The parts do not overlap: the opaque ones first, unblended, then the rest over them.
     if (!opaqueParts_.empty()) {
         Use(texture, filter, false);
@@ -499,6 +645,72 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
     for (const UiMesh::Vertex& v : mesh.vertices)
         vertices_.push_back(ToVertex(v.position, v.uv, v.color, texW, texH));
     for (std::uint16_t i : otherTriangles_) indices_.push_back(base + i);
+}
+
+bool GlUiRenderer::AddBaked(const UiMesh& mesh, GLuint texture, float texW, float texH,
+                            Filter filter, std::uint64_t picture) {
+    if (!baking_ || (opaqueParts_.empty() && mixedParts_.empty())) return false;
+    SpriteBakes::Box box{preparedWidth_, preparedHeight_, 0, 0};
+    for (const auto* parts : {&opaqueParts_, &mixedParts_})
+        for (const Part& p : *parts) {
+            box.x0 = std::min(box.x0, int(std::floor(std::min(p.x0, p.x1))));
+            box.y0 = std::min(box.y0, int(std::floor(std::min(p.y0, p.y1))));
+            box.x1 = std::max(box.x1, int(std::ceil(std::max(p.x0, p.x1))));
+            box.y1 = std::max(box.y1, int(std::ceil(std::max(p.y0, p.y1))));
+        }
+    box.x0 = std::max(box.x0, 0), box.y0 = std::max(box.y0, 0);
+    box.x1 = std::min(box.x1, preparedWidth_), box.y1 = std::min(box.y1, preparedHeight_);
+    // Everything the sprite's pixels depend on.
+    Digest key;
+    key.Add(picture);
+    key.Add(texture);
+    key.Add(int(filter));
+    for (const UiMesh::Vertex& v : mesh.vertices) {
+        key.Add(v.position.x, v.position.y);
+        key.Add(v.uv.x, v.uv.y);
+        key.Add(v.color.r, v.color.g);
+        key.Add(v.color.b, v.color.a);
+    }
+    for (std::uint16_t i : mesh.indices) key.Add(int(i));
+    int layer = 0;
+    const SpriteBakes::Use use = bakes_.Place(key.value(), box, layer);
+    if (use == SpriteBakes::Use::Draw) return false;
+    if (!layerTextures_[std::size_t(layer)] && !MakeLayer(layer)) {
+        bakes_.Clear();  // the layers cannot be made here: draw as without baking
+        baking_ = false;
+        return false;
+    }
+    const GLuint layerTexture = layerTextures_[std::size_t(layer)];
+    ++stats_.baked;
+    if (use == SpriteBakes::Use::Bake) {
+        ++stats_.bakedNow;
+        // Into the layer, as the sprite would draw on screen but without blending: the
+        // colours each pixel would blend in.
+        BakeDraw bake{layer, texture, filter, box, GLsizei(bakeIndices_.size()), 0};
+        for (const auto* parts : {&opaqueParts_, &mixedParts_})
+            for (const Part& p : *parts) {
+                const auto base = std::uint32_t(vertices_.size());
+                PushCorners(p, texW, texH);
+                const std::uint32_t quad[6] = {base, base + 3, base + 2, base, base + 2, base + 1};
+                bakeIndices_.insert(bakeIndices_.end(), quad, quad + 6);
+            }
+        bake.count = GLsizei(bakeIndices_.size()) - bake.first;
+        bakeDraws_.push_back(bake);
+    }
+    // From the layer: each pixel reads back its own texel, at full colour.
+    const float w = float(preparedWidth_), h = float(preparedHeight_);
+    const auto fromLayer = [&](const Part& p) {
+        return Part{p.x0, p.y0, p.x1, p.y1, p.x0, h - p.y0, p.x1, h - p.y1, Color::white()};
+    };
+    if (!opaqueParts_.empty()) {
+        Use(layerTexture, Filter::Nearest, false);
+        for (const Part& p : opaqueParts_) AddRectangle(fromLayer(p), w, h, true);
+    }
+    if (!mixedParts_.empty()) {
+        Use(layerTexture, Filter::Nearest, true);
+        for (const Part& p : mixedParts_) AddRectangle(fromLayer(p), w, h, false);
+    }
+    return true;
 }
 
 void GlUiRenderer::AddGraphic(const Graphic& graphic) {
@@ -517,13 +729,18 @@ void GlUiRenderer::AddGraphic(const Graphic& graphic) {
         image && image->sprite() ? image->sprite()->texture().get() : nullptr;
     if (texture && texture->width() > 0 && texture->height() > 0) {
         const GLuint name = textures_.Get(image->sprite()->texture());
+        Digest picture;  // which picture, as uploaded
+        picture.Add(static_cast<const void*>(texture));
+        picture.Add(texture->revision());
+        picture.Add(texture->width());
+        picture.Add(texture->height());
         AddMesh(mesh_, name, float(texture->width()), float(texture->height()), false, 0, 0, opaque,
-                textures_.coverage(texture));
+                textures_.coverage(texture), picture.value());
     } else {
         Font& f = fonts_[0];
         SyncFont(f);  // make sure the texture exists before it is named
-        AddMesh(mesh_, f.texture, 1, 1, true, f.atlas->whiteU(), f.atlas->whiteV(), opaque,
-                nullptr);
+        AddMesh(mesh_, f.texture, 1, 1, true, f.atlas->whiteU(), f.atlas->whiteV(), opaque, nullptr,
+                0);
     }
 }
 

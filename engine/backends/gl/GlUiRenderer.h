@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gl/CoveredRows.h"
 #include "engine/backends/gl/FontAtlas.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/gl/GlProgram.h"
 #include "engine/backends/gl/GlShaders.h"
 #include "engine/backends/gl/GlTextureCache.h"
+#include "engine/backends/gl/SpriteBakes.h"
 #include "engine/backends/gl/SpriteCells.h"
 #include "engine/backends/gl/TextLayout.h"
 #include "engine/ui/UiMesh.h"
@@ -55,7 +57,9 @@ public:
         // Screen area of the triangles drawn with and without blending (overlaps counted
         // each time): what the interface pass costs a software renderer.
         double blendedPixels = 0, opaquePixels = 0;
-        int clears = 0;  // opaque rectangles filled by clearing
+        int clears = 0;    // opaque rectangles filled by clearing
+        int baked = 0;     // sprites drawn from the layer of baked ones
+        int bakedNow = 0;  // of them, sprites baked on this frame
     };
 
     explicit GlUiRenderer(GlTextureCache& textures) : textures_(textures) {}
@@ -68,10 +72,15 @@ public:
     // Lays out this frame's interface for a picture of that size and uploads it.
     void Prepare(int width, int height);
     // Writes the nearest depth under the prepared opaque triangles, without touching the
-    // colours, so that scene pixels there fail the depth test and are never shaded. Leaves
-    // the depth test on with depth writes, blending and face culling off, and its own
+    // colours, so that scene pixels there fail the depth test and are never shaded, and
+    // limits drawing to the rows where the scene can show (sceneRows): rows that opaque
+    // rectangles cover from edge to edge at the bottom or the top are left out altogether.
+    // Leaves the depth test on with depth writes, blending and face culling off, the scissor
+    // test on when rows are left out (the caller turns it off after the scene), and its own
     // program bound.
     void DrawOccluders();
+    // The rows of the prepared picture that the interface does not wholly cover.
+    CoveredRows::Rows sceneRows() const { return sceneRows_; }
     // Draws the prepared interface (preparing it first unless Prepare was called for this
     // size since the last Render).
     void Render(int width, int height);
@@ -82,6 +91,11 @@ public:
     // colour here and there on the seams between a sprite's parts).
     bool shortcuts() const { return shortcuts_; }
     void SetShortcuts(bool on) { shortcuts_ = on; }
+    // Whether sprites that sample their pictures shrunk or stretched, and stay the same from
+    // frame to frame, are drawn from a layer holding their pixels as sampled once
+    // (SpriteBakes; on by default, with the shortcuts; the same picture).
+    bool baking() const { return baking_; }
+    void SetBaking(bool on) { baking_ = on; }
     // Bytes of the font textures and of the vertex and index buffers as last uploaded.
     std::size_t bytes() const;
     FontAtlas& font(int style = 0);
@@ -129,14 +143,30 @@ private:
                            float texH);
     // Opaque meshes (opaque colours over an opaque texture or none) replace what is under
     // them and hide the scene there.
+    // `picture` tells the sprite's picture apart, as uploaded (0 for solid shapes).
     void AddMesh(const UiMesh& mesh, GLuint texture, float texW, float texH, bool solid,
-                 float whiteU, float whiteV, bool opaqueColor, const AlphaCoverage* coverage);
+                 float whiteU, float whiteV, bool opaqueColor, const AlphaCoverage* coverage,
+                 std::uint64_t picture);
     // A sprite drawn in parts: its upright rectangles lose their transparent parts and draw
     // their opaque parts (at full colour alpha) without blending; any other triangles draw as
     // they are.
     void AddCells(const UiMesh& mesh, GLuint texture, float texW, float texH, Filter filter,
-                  bool opaqueColor, const AlphaCoverage& coverage);
+                  bool opaqueColor, const AlphaCoverage& coverage, std::uint64_t picture);
     void AddRectangle(const Part& part, float texW, float texH, bool occluder);
+    void PushCorners(const Part& part, float texW, float texH);
+    // Draws the sprite whose parts AddCells found from the layer of baked sprites, baking it
+    // there first when it is new; false when it is not (to be) baked.
+    bool AddBaked(const UiMesh& mesh, GLuint texture, float texW, float texH, Filter filter,
+                  std::uint64_t picture);
+    // The layers the size of the picture (made when first needed, anew for another size),
+    // and the bakes of the frame drawn into them.
+    void PrepareLayers(int width, int height);
+    bool MakeLayer(int layer);
+    void ReleaseLayers();
+    void DrawBakes();
+    // The interface's program for a picture of that size, texture unit 0, its vertices.
+    void UseProgram(int width, int height);
+    GLuint Sampler(Filter filter) const;
     // Fills an opaque solid mesh by clearing when it is one upright rectangle whose edges
     // are clear of pixel centres (so that it covers the very pixels drawing it would); false
     // when it is not.
@@ -164,6 +194,8 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<std::uint32_t> occluders_;
+    CoveredRows covered_;  // pixels that opaque rectangles cover
+    CoveredRows::Rows sceneRows_;
     std::vector<Batch> batches_;
     SpriteCells cells_;
     std::vector<SpriteCells::Cell> cellScratch_;
@@ -176,6 +208,23 @@ private:
     Batch open_;  // the batch being added to
     GLuint nearestSampler_ = 0, linearSampler_ = 0;
     bool shortcuts_ = true;
+    bool baking_ = true;
+    SpriteBakes bakes_;
+    std::array<GLuint, SpriteBakes::kLayers> layerTextures_{};
+    GLuint bakeFbo_ = 0, bakeColor_ = 0;  // where bakes are drawn before their layers take them
+    std::vector<std::uint8_t> bakePixels_;
+    int layerWidth_ = 0, layerHeight_ = 0;
+    // Triangles drawn into a layer: one texture and sampling each.
+    struct BakeDraw {
+        int layer;
+        GLuint texture;
+        Filter filter;
+        SpriteBakes::Box box;
+        GLsizei first, count;  // in bakeIndices_
+    };
+    std::vector<std::uint32_t> bakeIndices_;
+    std::vector<BakeDraw> bakeDraws_;
+    GLsizei bakeFirst_ = 0;  // where bakeIndices_ start in the index buffer
     Stats stats_;
 };
 
