@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
       tolerance=$((10#$2))
       shift ;;
     --diff)
-      [ $# -ge 2 ] && [ -n "$2" ] || { echo "compare-shots.sh: --diff needs a folder" >&2; exit 2; }
+      if [ $# -lt 2 ] || [ -z "$2" ]; then echo "compare-shots.sh: --diff needs a folder" >&2; exit 2; fi
       diff_dir=$2
       shift ;;
     -h|--help) echo "$usage"; exit 0 ;;

@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --no-build) build=no ;;
     --out)
-      [ $# -ge 2 ] && [ -n "$2" ] || { echo "screenshots.sh: --out needs a folder" >&2; exit 2; }
+      if [ $# -lt 2 ] || [ -z "$2" ]; then echo "screenshots.sh: --out needs a folder" >&2; exit 2; fi
       shots=$2
       shift ;;
     -h|--help) echo "$usage"; exit 0 ;;
