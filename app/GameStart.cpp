@@ -9,6 +9,7 @@
 #include "content/services/PrivacyScreens.h"
 #include "content/services/ServicesContent.h"
 #include "content/stations/StartViewpoint.h"
+#include "engine/core/Random.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "rules/StaticData.h"
@@ -68,6 +69,10 @@ int PlaceStartViewpoint(const MetrocabOptions& o) {
 }
 
 }  // namespace
+
+void SeedStartScene(const MetrocabOptions& o) {
+    if (o.seed) eng::Random::InitState(*o.seed);
+}
 
 int PrepareStartScene(const MetrocabOptions& o) {
     if (o.open == "privacy" || o.open == "consent")

@@ -15,6 +15,8 @@ void ApplyStartOptions(const MetrocabOptions& options);
 // are.
 int LoadGameData(const MetrocabOptions& options, const std::string& dataDir,
                  bool withServices = true);
+// Just before the start scene is loaded: with --seed, starts the game's random draws there.
+void SeedStartScene(const MetrocabOptions& options);
 // After the start scene is loaded: opens the --open screen, moves the ride's camera to the
 // --view viewpoint and, with --approach, hands the ride to the approach driver.
 int PrepareStartScene(const MetrocabOptions& options);

@@ -35,6 +35,10 @@ const char* MetrocabUsage() {
            "  --replay FILE         watch a recorded ride (from metrocab-sim --record) in the\n"
            "                        cab view, at the size it was recorded\n"
            "  --review              open the ride review once the ride ends\n"
+           "  --seed N              start the game's random draws (the passengers, the crowds)\n"
+           "                        from N (0 to 2^62), as metrocab-sim does, so that two runs\n"
+           "                        with the same options draw the same pictures; the rides\n"
+           "                        played take their seeds from it in turn\n"
            "  --events FILE         write the ride's events, the buttons pressed and the sounds\n"
            "                        started to FILE, timed from the sound device's opening\n"
            "                        (for scripts/sound-capture.sh)\n"
@@ -46,6 +50,10 @@ const char* MetrocabUsage() {
            "                        first picture was presented, for measuring startup\n"
            "  --check-not-blank FILE\n"
            "                        exit 0 if the PNG has more than one colour, 1 if it is blank\n"
+           "  --compare-pictures A B [--diff-picture FILE]\n"
+           "                        print how many pixels of PNG B differ from A's, their share\n"
+           "                        and the largest channel difference, and (--diff-picture)\n"
+           "                        draw them red over A; exit 0 if none differ, 1 if some do\n"
            "  --help                this text\n"
            "  --version             print the version and exit\n";
 }
@@ -128,22 +136,29 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             NonEmpty(cl, a, "a recorded ride", o.replayFile);
         } else if (a == "--review") {
             o.review = true;
+        } else if (a == "--seed") {
+            if (auto v = cl.Integer(a, 0, MetrocabOptions::kMaxSeed)) o.seed = std::uint64_t(*v);
         } else if (a == "--events") {
             NonEmpty(cl, a, "a file name", o.eventsFile);
         } else if (a == "--report-first-frame") {
             o.reportFirstFrame = true;
         } else if (a == "--check-not-blank") {
             if (auto v = cl.Value(a)) o.checkNotBlank = *v;
+        } else if (a == "--compare-pictures") {
+            NonEmpty(cl, a, "two pictures", o.compareFirst);
+            if (cl.ok()) NonEmpty(cl, a, "two pictures", o.compareSecond);
+        } else if (a == "--diff-picture") {
+            NonEmpty(cl, a, "a file name", o.diffPicture);
         } else {
             cl.Unknown(a);
         }
     }
     if (cl.ok()) {
         if (!o.replayFile.empty() &&
-            (o.level > 0 || o.line > 0 || !o.scene.empty() || !o.prefs.empty())) {
+            (o.level > 0 || o.line > 0 || !o.scene.empty() || !o.prefs.empty() || o.seed)) {
             cl.Fail(
-                "--replay brings its own ride and saved values; leave out --level, --line, "
-                "--scene and --pref");
+                "--replay brings its own ride, seed and saved values; leave out --level, "
+                "--line, --scene, --pref and --seed");
         } else if (o.level > 0 && o.line > 0) {
             cl.Fail("choose one of --level and --line");
         } else if ((o.level > 0 || o.line > 0) && !o.scene.empty() && o.scene != "Game") {
@@ -157,6 +172,8 @@ MetrocabParse ParseMetrocabOptions(int argc, char** argv, MetrocabOptions& o, st
             cl.Fail("--open opens a screen of the menu: it goes with --scene Menu");
         } else if (!std::isnan(o.approach) && o.StartScene() != "Game") {
             cl.Fail("--approach drives a ride: it goes with --level, --line or --scene Game");
+        } else if (!o.diffPicture.empty() && o.compareFirst.empty()) {
+            cl.Fail("--diff-picture draws a comparison: it goes with --compare-pictures A B");
         } else if (o.fullscreen && !o.screenshot.empty()) {
             cl.Fail("--screenshot draws offscreen at --width x --height; leave out --fullscreen");
         }

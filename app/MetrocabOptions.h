@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,11 +35,17 @@ struct MetrocabOptions {
     // A screen to open over the menu at the start: "privacy" (the notice) or "consent".
     std::string open;
     bool listScenes = false;
-    std::string checkNotBlank;      // a PNG to check instead of running
-    std::string replayFile;         // watch a recorded ride instead of playing
-    bool review = false;            // open the ride review once the ride ends
-    bool reportFirstFrame = false;  // print when the first picture was presented
-    std::string eventsFile;         // write the events and sounds for a sound check (SoundCheckLog)
+    std::string checkNotBlank;                // a PNG to check instead of running
+    std::string compareFirst, compareSecond;  // two PNGs to compare instead of running
+    std::string diffPicture;                  // with them: where they differ, as a PNG
+    std::string replayFile;                   // watch a recorded ride instead of playing
+    bool review = false;                      // open the ride review once the ride ends
+    bool reportFirstFrame = false;            // print when the first picture was presented
+    std::string eventsFile;  // write the events and sounds for a sound check (SoundCheckLog)
+    // The game's random draws start from this seed (the passengers, the station's crowd),
+    // so that two runs with the same arguments draw the same pictures; empty: from entropy.
+    std::optional<std::uint64_t> seed;
+    static constexpr long long kMaxSeed = 1LL << 62;  // as metrocab-sim and recordings take
 
     // The scene to start in.
     std::string StartScene() const;

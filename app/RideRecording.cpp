@@ -56,8 +56,7 @@ void RideRecording::Begin() {
         return;
     }
     // Its own seed: the ride's draws no longer depend on what the menu drew before it.
-    std::random_device entropy;
-    const std::uint64_t seed = (std::uint64_t(entropy()) << 30 ^ entropy()) & ((1ull << 62) - 1);
+    const std::uint64_t seed = NextSeed();
     eng::Random::InitState(seed);
     replay_ = std::make_unique<Replay>();
     Replay& r = *replay_;
@@ -75,6 +74,18 @@ void RideRecording::Begin() {
     level_ = r.level;
     new_time_record_ = false;
     seen_ride_ = false;
+}
+
+std::uint64_t RideRecording::NextSeed() {
+    constexpr std::uint64_t kSeedMask = (1ull << 62) - 1;  // what a recording's seed holds
+    if (!seeds_) {
+        std::random_device entropy;
+        return (std::uint64_t(entropy()) << 30 ^ entropy()) & kSeedMask;
+    }
+    const std::uint64_t seed = seeds_->next;
+    seeds_->next =
+        (std::uint64_t(seeds_->draws.NextU32()) << 32 | seeds_->draws.NextU32()) & kSeedMask;
+    return seed;
 }
 
 void RideRecording::OnFrameEnd() {

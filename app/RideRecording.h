@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/core/Random.h"
 #include "engine/scene/Runtime.h"
 #include "sim/Replay.h"
 #include "sim/ReplayRecorder.h"
@@ -37,8 +39,14 @@ public:
         seeded_ = false;
     }
 
+    // With metrocab --seed, each ride's seed comes from `seed` instead of entropy: the first
+    // ride's is `seed` itself (so it draws as a screenshot with that seed does), the later
+    // ones follow from it.
+    void SeedRidesFrom(std::uint64_t seed) { seeds_.emplace(seed, seed); }
+
 private:
     void Begin();
+    std::uint64_t NextSeed();
 
     std::string dir_;
     std::uint32_t dataVersion_ = 0;
@@ -50,6 +58,12 @@ private:
     bool registered_ = false;
     const Replay* playing_ = nullptr;
     bool seeded_ = false;
+    struct SeedSequence {
+        SeedSequence(std::uint64_t first, std::uint64_t base) : next(first), draws(base) {}
+        std::uint64_t next;
+        eng::Random draws;
+    };
+    std::optional<SeedSequence> seeds_;
 };
 
 }  // namespace metro

@@ -11,6 +11,7 @@
 #include "app/FullscreenSetting.h"
 #include "app/GameStart.h"
 #include "app/MetrocabOptions.h"
+#include "app/PictureDiff.h"
 #include "app/RenderCheckScene.h"
 #include "app/ReplayPlayback.h"
 #include "app/RideRecording.h"
@@ -24,6 +25,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/backends/curl/CurlHttpBackend.h"
+#include "engine/backends/gl/PngWriter.h"
 #include "engine/backends/openal/OpenAlAudioBackend.h"
 #include "engine/backends/posix/SpawnUrlOpener.h"
 #include "engine/backends/stb/StbImageDecoder.h"
@@ -64,22 +66,28 @@ void PrintControls() {
         "presses it,\nEscape goes back (gamepad: d-pad, A, B).\n");
 }
 
-// Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
-// cannot be read.
-int CheckNotBlank(const std::string& path) {
+// Reads a PNG into `image`; else prints why and returns false.
+bool ReadPicture(const std::string& path, eng::ImageDecoder::Image& image) {
     std::string text, problem;
     if (!eng::ReadFileText(path, kMaxPictureBytes, text, problem)) {
         std::fprintf(stderr, "metrocab: can't read '%s': %s\n", path.c_str(), problem.c_str());
-        return 3;
+        return false;
     }
     const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     eng::StbImageDecoder decoder;
-    eng::ImageDecoder::Image image;
     std::string error;
     if (!decoder.Decode(bytes, image, error)) {
         std::fprintf(stderr, "metrocab: '%s' is not a picture: %s\n", path.c_str(), error.c_str());
-        return 3;
+        return false;
     }
+    return true;
+}
+
+// Exit 0 when the PNG has at least two colours, 1 when every pixel is the same, 3 when it
+// cannot be read.
+int CheckNotBlank(const std::string& path) {
+    eng::ImageDecoder::Image image;
+    if (!ReadPicture(path, image)) return 3;
     const std::size_t pixels = image.rgba.size() / 4;
     std::size_t different = 0;
     for (std::size_t i = 1; i < pixels; ++i)
@@ -94,6 +102,30 @@ int CheckNotBlank(const std::string& path) {
     std::printf("%s: %dx%d, %.1f%% of the pixels differ from the first\n", path.c_str(),
                 image.width, image.height, 100.0 * double(different) / double(pixels));
     return 0;
+}
+
+// Exit 0 when the two PNGs are the same pixel for pixel, 1 when they differ (in size or in
+// pixels), 3 when one cannot be read or the difference picture cannot be written.
+int ComparePictureFiles(const metro::MetrocabOptions& o) {
+    eng::ImageDecoder::Image a, b;
+    if (!ReadPicture(o.compareFirst, a) || !ReadPicture(o.compareSecond, b)) return 3;
+    if (a.width != b.width || a.height != b.height) {
+        std::printf("'%s' is %dx%d, '%s' is %dx%d\n", o.compareFirst.c_str(), a.width, a.height,
+                    o.compareSecond.c_str(), b.width, b.height);
+        return 1;
+    }
+    std::vector<std::uint8_t> marked;
+    const metro::PictureDiff diff =
+        metro::ComparePictures(a.rgba, b.rgba, o.diffPicture.empty() ? nullptr : &marked);
+    std::printf("%zu of %zu pixels differ (%.4f%%), largest channel difference %d\n",
+                diff.differing, diff.pixels, 100.0 * diff.Share(), diff.largest);
+    std::string error;
+    if (!o.diffPicture.empty() &&
+        !eng::gl::WritePng(o.diffPicture, a.width, a.height, marked, error)) {
+        std::fprintf(stderr, "metrocab: %s\n", error.c_str());
+        return 3;
+    }
+    return diff.differing == 0 ? 0 : 1;
 }
 
 // The interface's sounds and the menu's music are made (synthesised) the first time they are
@@ -201,6 +233,8 @@ int Run(metro::MetrocabOptions o) {
     if (recording) watch = std::make_unique<metro::RideReplayWatch>(*recording, dataDir);
     std::unique_ptr<metro::ReviewWhenRideEnds> review;
     if (o.review) review = std::make_unique<metro::ReviewWhenRideEnds>();
+    if (recording && o.seed) recording->SeedRidesFrom(*o.seed);
+    metro::SeedStartScene(o);
     eng::SceneManager::LoadSceneImmediate(scene);
     if (const int status = metro::PrepareStartScene(o)) return status;
     int status = 0;
@@ -244,6 +278,7 @@ int main(int argc, char** argv) {
             break;
     }
     if (!options.checkNotBlank.empty()) return CheckNotBlank(options.checkNotBlank);
+    if (!options.compareFirst.empty()) return ComparePictureFiles(options);
     RegisterScenes();
     if (options.listScenes) {
         for (const char* name : kKnownScenes)

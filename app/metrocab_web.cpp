@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
     // The station announcements are served beside the page, fetched a line at a time.
     metro::content::Announcer::SetFromPage(true);
 
+    metro::SeedStartScene(options);
     eng::SceneManager::LoadSceneImmediate(scene);
     if (const int status = metro::PrepareStartScene(options)) {
         eng::WebPage::ShowFatal(

@@ -779,8 +779,17 @@ bool MainController::DistanceToStopSign(const TrackAhead::Head& head, const Stat
     const SubwayNode* n = st.GetComponent<SubwayNode>();
     const eng::GameObject* sign = st.GetStopSign(!st_revers).get();
     if (!n || !sign) return false;
-    return TrackAhead::ToPoint(head, *n, st_revers, st.NearestToStopWp(!st_revers),
-                               sign->transform().position(), distance, &track_lengths_);
+    const StopSignMemo::Key key{head,
+                                &st,
+                                st_revers,
+                                {n->transform().worldStamp(), sign->transform().worldStamp(),
+                                 head.node ? head.node->transform().worldStamp() : 0}};
+    bool found = false;
+    if (sign_memo_.Find(key, found, distance)) return found;
+    found = TrackAhead::ToPoint(head, *n, st_revers, st.NearestToStopWp(!st_revers),
+                                sign->transform().position(), distance, &track_lengths_);
+    sign_memo_.Keep(key, found, distance);
+    return found;
 }
 
 void MainController::StripMap(Minimap& map) {

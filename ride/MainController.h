@@ -22,6 +22,7 @@
 #include "ride/Minimap.h"
 #include "ride/RideRules.h"
 #include "ride/RideTutor.h"
+#include "ride/StopSignMemo.h"
 #include "ride/SwitchButton.h"
 #include "ride/ToggleButton.h"
 #include "ride/TrackAhead.h"
@@ -250,6 +251,8 @@ private:
                             float& distance) const;
     // The strip map and the stop aid ask for the same lengths along the rails every frame.
     mutable TrackLengths track_lengths_;
+    // ... and the same distances to a sign, from the same place, more than once.
+    mutable StopSignMemo sign_memo_;
     // The first of the station the train is in and the one in the node ahead whose stop
     // sign lies from `behind` to `reach` metres ahead along the rails.
     bool StopSignWithin(const TrackAhead::Head& head, float behind, float reach, Station*& station,

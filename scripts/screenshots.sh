@@ -12,17 +12,26 @@
 # run opens with, the privacy notice, and the mission tiles with stars and the settings at
 # 1280x720 and 844x390 (each once the build has that scene). Fails if a screenshot is
 # blank.
-# Pictures go to build/shots/.
-# Usage: scripts/screenshots.sh [--no-build]
+# Every shot draws from the same seed, so that a build takes the same pictures in every
+# run and two builds' shots can be compared pixel by pixel (scripts/compare-shots.sh).
+# Pictures go to build/shots/, or to --out DIR.
+# Usage: scripts/screenshots.sh [--no-build] [--out DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=yes
-for arg in "$@"; do
-  case "$arg" in
+shots=build/shots
+usage="usage: scripts/screenshots.sh [--no-build] [--out DIR]"
+while [ $# -gt 0 ]; do
+  case "$1" in
     --no-build) build=no ;;
-    -h|--help) echo "usage: scripts/screenshots.sh [--no-build]"; exit 0 ;;
-    *) echo "screenshots.sh: unknown option '$arg' (try --help)" >&2; exit 2 ;;
+    --out)
+      if [ $# -lt 2 ] || [ -z "$2" ]; then echo "screenshots.sh: --out needs a folder" >&2; exit 2; fi
+      shots=$2
+      shift ;;
+    -h|--help) echo "$usage"; exit 0 ;;
+    *) echo "screenshots.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
+  shift
 done
 if [ "$build" = yes ]; then
   scripts/setup.sh
@@ -32,8 +41,8 @@ if [ "$build" = yes ]; then
 fi
 
 bin=build/release/app/metrocab
-shots=build/shots
 mkdir -p "$shots"
+seed=1  # the game's random draws: the passengers, the station's crowd
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
 
@@ -47,7 +56,10 @@ shoot() {  # shoot NAME ARGS...: a 1280x720 picture after 10 frames, checked for
   local name=$1
   shift
   echo "== $name"
-  xvfb "$bin" --screenshot "$shots/$name.png" --frames 10 "$@" || return
+  # A replay brings its own seed (the recording's).
+  local seeding=(--seed "$seed")
+  case " $* " in *" --replay "*) seeding=() ;; esac
+  xvfb "$bin" --screenshot "$shots/$name.png" --frames 10 "${seeding[@]}" "$@" || return
   "$bin" --check-not-blank "$shots/$name.png"
 }
 
@@ -72,7 +84,7 @@ if has_scene Game; then
   # The ride review after a mission recorded by keys (so it replays at any window size),
   # at the desktop's size and a phone's.
   recording=$(mktemp -d)
-  build/release/app/metrocab-sim --level 4 --input keys --pref gold=100 \
+  build/release/app/metrocab-sim --level 4 --seed "$seed" --input keys --pref gold=100 \
     --pref "first time=0" --record "$recording/ride.replay" --events /dev/null
   ride review-1280x720 --replay "$recording/ride.replay" --review --frames 2900
   ride review-844x390 --replay "$recording/ride.replay" --review --frames 2900 \
@@ -104,7 +116,7 @@ if has_scene Game; then
   # platform with its doors open as the last ones board (frame 1700), and the tunnel with a
   # signal ahead (placed at frame 6447 in this ride).
   recording=$(mktemp -d)
-  build/release/app/metrocab-sim --line 1 --input keys --pref gold=100 --pref "first time=0" \
+  build/release/app/metrocab-sim --line 1 --seed "$seed" --input keys --pref gold=100 --pref "first time=0" \
     --record "$recording/ride.replay" --max-seconds 120 --events /dev/null
   ride station-boarding --replay "$recording/ride.replay" --frames 1640
   ride doors-open --replay "$recording/ride.replay" --frames 1700

@@ -17,11 +17,27 @@ constexpr float kRunMargin = kAside + 2.0f;
 // A run's length summed in another order than a walk sums it differs from the walk's sum by
 // far less than this share (and a metre on top).
 constexpr float kRunSlack = 1.001f;
+// The same the other way: a run's length less this share and this much is never more than a
+// walk's sum of its stretches.
+constexpr float kRunShort = 1e-3f;
+constexpr float kRunShortAbs = 0.05f;
+// Half the spacing of floats below 4096 m, more than the measured lengths reach: the most a
+// single addition to a walk's count rounds away.
+constexpr double kAddRounding = 2.5e-4;
+// This share of the limit away in a straight line, a point is looked for the quick way first.
+constexpr float kLikelyOutOfReach = 0.75f;
 
-// The point p projected on the segment a→b: the distance from a along it and
-// from the line.
-void Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along, float& length,
-             float& aside) {
+eng::Vector3 Lower(eng::Vector3 a, eng::Vector3 b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+eng::Vector3 Upper(eng::Vector3 a, eng::Vector3 b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+}  // namespace
+
+void RouteMeasure::Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along,
+                           float& length, float& aside) {
     const eng::Vector3 ab = b - a;
     length = ab.magnitude();
     if (length < 1e-6f) {
@@ -33,18 +49,9 @@ void Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along, float
     aside = eng::Vector3::Distance(a + ab * (along / length), p);
 }
 
-eng::Vector3 Lower(eng::Vector3 a, eng::Vector3 b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-}
-eng::Vector3 Upper(eng::Vector3 a, eng::Vector3 b) {
-    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-}
-
-bool Matches(float along, float length, float aside) {
+bool RouteMeasure::Matches(float along, float length, float aside) {
     return aside < kAside && along >= 0 && along <= length;
 }
-
-}  // namespace
 
 void RouteMeasure::Fill(Piece& piece, const SubwayNode& node,
                         const std::vector<eng::Vector3>& local) {
@@ -76,6 +83,24 @@ void RouteMeasure::Fill(Piece& piece, const SubwayNode& node,
             if (i > first) run.length += piece.lengths[i];
         }
     }
+    piece.whole = Run{};
+    piece.tail = 0;
+    piece.tail_stretches = 0;
+    if (!local.empty()) {
+        eng::Vector3 lo = piece.points[0], hi = lo;
+        for (const eng::Vector3& p : piece.points) {
+            lo = Lower(lo, p);
+            hi = Upper(hi, p);
+        }
+        piece.whole.centre = (lo + hi) * 0.5f;
+        for (const eng::Vector3& p : piece.points)
+            piece.whole.radius =
+                std::max(piece.whole.radius, eng::Vector3::Distance(piece.whole.centre, p));
+        for (std::size_t i = 2; i + 1 < local.size(); ++i) {
+            piece.tail += piece.lengths[i];
+            ++piece.tail_stretches;
+        }
+    }
 }
 
 const RouteMeasure::Piece& RouteMeasure::PieceOf(const SubwayNode& node,
@@ -102,6 +127,65 @@ void RouteMeasure::Prepare(const MainController& mc) const {
     }
 }
 
+bool RouteMeasure::MayFind(const MainController& mc, eng::Vector3 point, float limit,
+                           eng::Vector3 b, float travelled) const {
+    // `counted` never exceeds the walk's `travelled` at the same stretch: the walk looks at a
+    // stretch only while its count is under the limit, so every stretch it looks at is looked
+    // at here too.
+    float counted = travelled;
+    const SubwayNode* n = mc.node.get();
+    int from = mc.ind + 1;
+    float along = 0, length = 0, aside = 0;
+    for (int hops = 0; n && counted < limit && hops < 64; ++hops) {
+        const Piece& piece = PieceOf(*n, mc.WayPoints(*n));
+        const std::vector<eng::Vector3>& P = piece.points;
+        const int last = int(P.size()) - 2;
+        const int stretches = int(P.size()) - 1;
+        int i = std::max(from, 1);
+        if (from <= last) {
+            Project(b, P[std::size_t(from)], point, along, length, aside);
+            if (Matches(along, length, aside)) return true;
+            counted += length;
+            i = from + 1;
+            if (from == 1 && eng::Vector3::Distance(piece.whole.centre, point) >
+                                 piece.whole.radius + kRunMargin) {
+                // Nowhere near the point: the rest of the piece at once. Each of the walk's
+                // additions rounds by less than kAddRounding while its count is under the
+                // limit (and past the limit it looks at nothing more).
+                counted = float(double(counted) + piece.tail -
+                                kAddRounding * (piece.tail_stretches + 1) - kRunShortAbs);
+                i = last + 1;
+            }
+        }
+        while (i <= last && counted < limit) {
+            const int k = (i - 1) / kRun;
+            const Run& run = piece.runs[std::size_t(k)];
+            const int run_end = std::min(last, (k + 1) * kRun);
+            if (eng::Vector3::Distance(run.centre, point) <= run.radius + kRunMargin) {
+                // Near the point (or a run of long stretches): stretch by stretch.
+                for (; i <= run_end; ++i) {
+                    Project(P[std::size_t(i - 1)], P[std::size_t(i)], point, along, length, aside);
+                    if (Matches(along, length, aside)) return true;
+                    counted += length;
+                }
+            } else if (i == k * kRun + 1 && run_end == std::min((k + 1) * kRun, stretches)) {
+                // The whole run: its length less far more than any order of summing differs.
+                counted += run.length * (1.0f - kRunShort) - kRunShortAbs;
+                i = run_end + 1;
+            } else {
+                for (; i <= run_end; ++i) counted += piece.lengths[std::size_t(i)];
+            }
+        }
+        // Where the walk stands when it goes on to the next piece (it went all the way through
+        // this one, or it stopped for good).
+        if (std::max(from, 1) <= last || from <= last) b = P[std::size_t(last)];
+        if (n->type == NodeType::Finish) break;
+        n = mc.revers ? n->prev.get() : n->next.get();
+        from = 1;
+    }
+    return false;
+}
+
 bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float limit,
                             float& out) const {
     const SubwayNode* n = mc.node.get();
@@ -115,6 +199,11 @@ bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float 
         return true;
     }
     float travelled = length;
+    // A point far off in a straight line is most likely out of reach along the rails too:
+    // the quick look tells so at a fraction of the walk (a nearer one would only pay twice).
+    if (eng::Vector3::Distance(a, point) > limit * kLikelyOutOfReach &&
+        !MayFind(mc, point, limit, b, travelled))
+        return false;
     // The rest of the current node's targets, then the nodes ahead from their
     // waypoint 1.
     int from = mc.ind + 1;

@@ -26,6 +26,13 @@ public:
     // that later frames find them ready.
     void Prepare(const MainController& mc) const;
 
+    // The point p projected on the segment a→b: the distance from a along it, the segment's
+    // length and the distance from the line.
+    static void Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along, float& length,
+                        float& aside);
+    // A point so projected lies level with the segment, beside its track (not the other one).
+    static bool Matches(float along, float length, float aside);
+
 private:
     struct Run {
         eng::Vector3 centre;
@@ -39,10 +46,22 @@ private:
         std::vector<eng::Vector3> points;
         std::vector<float> lengths;  // lengths[i]: from points[i - 1] to points[i]
         std::vector<Run> runs;       // run k: the stretches ending at points kRun*k+1 .. kRun*(k+1)
+        // The whole piece as a walk entering it at its waypoint 1 sees it: a sphere about its
+        // points, and the length and number of the stretches from waypoint 1 on that a walk
+        // adds up (to the last waypoint but one).
+        Run whole;
+        double tail = 0;
+        int tail_stretches = 0;
     };
     static constexpr int kRun = 16;
 
     const Piece& PieceOf(const SubwayNode& node, const std::vector<eng::Vector3>& local) const;
+    // False when no stretch the walk of Distance would look at can match the point: it goes
+    // run by run, counting a little less way than the walk counts (so it looks at least as
+    // far), and only where a run's sphere passes near the point would it have to look closer.
+    // A sign beyond the limit is then told apart without adding up the stretches one by one.
+    bool MayFind(const MainController& mc, eng::Vector3 point, float limit, eng::Vector3 from,
+                 float travelled) const;
     static void Fill(Piece& piece, const SubwayNode& node, const std::vector<eng::Vector3>& local);
 
     // One per piece and direction of travel.

@@ -1,24 +1,11 @@
 #include "content/stations/PassengerFigurePose.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/Mathf.h"
 
 namespace metro::content {
-
-namespace {
-
-// The same float to the bit (std::bit_cast is missing from the web toolchain's library).
-bool SameBits(float a, float b) {
-    std::uint32_t x = 0, y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
-}  // namespace
 
 void PassengerFigurePose::Update() {
     const eng::Animator* a = animator.get();
@@ -27,7 +14,7 @@ void PassengerFigurePose::Update() {
                  : 0.0f;
     // Only this pose moves the limbs: a figure standing (or swinging) as it did in the last
     // frame keeps the angles it has.
-    if (posed_ && SameBits(swing_, posed_swing_)) return;
+    if (posed_ && eng::SameBits(swing_, posed_swing_)) return;
     posed_ = true;
     posed_swing_ = swing_;
     // A positive X angle swings a hanging limb's lower end backward.

@@ -1,7 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include <bit>
-
+#include "engine/core/FloatBits.h"
 #include "engine/core/Mathf.h"
 
 #include "engine/scene/GameObject.h"
@@ -19,7 +18,7 @@ CanvasGroup::CanvasGroup(const CanvasGroup& other)
 
 void CanvasGroup::SetAlpha(float alpha) {
     const float a = Mathf::Clamp01(alpha);
-    if (std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(alpha_)) return;
+    if (SameBits(a, alpha_)) return;
     alpha_ = a;
     ++alphaChanges_;
 }

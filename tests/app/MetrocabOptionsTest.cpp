@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -86,6 +88,15 @@ TEST(MetrocabOptionsTest, OptionsSetWhatTheySay) {
         {"first time", 0}, {"gold", -5}, {"a=b", 7}};
     EXPECT_EQ(seeded.prefs, prefs);
 
+    EXPECT_FALSE(seeded.seed) << "the draws start from entropy unless told";
+    for (const auto& [arg, seed] : {std::pair<const char*, std::uint64_t>{"0", 0},
+                                    {"42", 42},
+                                    {"4611686018427387904", std::uint64_t(1) << 62}}) {
+        MetrocabOptions p;
+        ASSERT_EQ(Parse({"--line", "1", "--seed", arg}, p, error), MetrocabParse::Run) << error;
+        EXPECT_EQ(p.seed, seed) << arg;
+    }
+
     for (const char* screen : {"privacy", "consent"}) {
         MetrocabOptions opened;
         ASSERT_EQ(Parse({"--open", screen}, opened, error), MetrocabParse::Run) << error;
@@ -128,6 +139,14 @@ TEST(MetrocabOptionsTest, BadArgumentsAreOneClearLine) {
         {{"--pref", "gold="}, "--pref expects KEY=WHOLE_NUMBER"},
         {{"--pref", "gold=1e3"}, "--pref expects KEY=WHOLE_NUMBER"},
         {{"--pref", "gold=9999999999"}, "--pref expects KEY=WHOLE_NUMBER"},
+        {{"--seed", "-1"}, "--seed expects a whole number from 0 to 4611686018427387904, got '-1'"},
+        {{"--seed", "4611686018427387905"}, "--seed expects a whole number"},
+        {{"--seed", "99999999999999999999999"}, "got '99999999999999999999999'"},
+        {{"--seed", "1.5"}, "--seed expects a whole number"},
+        {{"--seed", "0x10"}, "--seed expects a whole number"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--replay", "r.replay", "--seed", "3"},
+         "leave out --level, --line, --scene, --pref and --seed"},
     };
     for (const Bad& b : bad) {
         MetrocabOptions o;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/RideRecording.h"
 #include "content/scenes/GameData.h"
@@ -71,4 +73,48 @@ TEST(RideRecording, ARideFromTheMenuReplaysToTheSameEvents) {
     ASSERT_GE(again.text.size(), ride.size());
     EXPECT_EQ(again.text.substr(0, ride.size()), ride);
     EXPECT_NE(again.text.find("\"type\":\"result\""), std::string::npos);
+}
+
+// metrocab --seed: the first ride draws from the seed itself and the next from one that
+// follows from it, the same in every run; without it each ride's seed is its own.
+TEST(RideRecording, RidesTakeTheirSeedsFromAGivenOne) {
+    auto seedsOfTwoRides = [](std::optional<std::uint64_t> seed) {
+        metro::testing::TempDir save;
+        {
+            metro::testing::FreshRun({{"gold", 100}, {"first time", 0}, {"privacy consent", 2}});
+            eng::Runtime runtime;
+            DataError error;
+            EXPECT_TRUE(content::GameData::Loaded() ||
+                        content::GameData::Load(DefaultDataDir(), error))
+                << error.ToString();
+            content::RegisterScenes();
+            RideRecording recording(save.str());
+            if (seed) recording.SeedRidesFrom(*seed);
+            StaticData::CurrentLine = 1;
+            for (int ride = 0; ride < 2; ++ride) {
+                eng::SceneManager::LoadScene("Game");
+                runtime.Steps(3);
+                eng::SceneManager::LoadScene("Menu");
+                runtime.Steps(2);
+            }
+        }
+        StaticData::Reset();
+        std::vector<std::uint64_t> seeds;
+        for (const char* file : {"ride-2.replay", "ride-1.replay"}) {  // oldest first
+            Replay r;
+            std::string error;
+            EXPECT_TRUE(Replay::Load((save.path / "replays" / file).string(), r, error)) << error;
+            seeds.push_back(r.seed);
+        }
+        return seeds;
+    };
+    const auto seeded = seedsOfTwoRides(7);
+    ASSERT_EQ(seeded.size(), 2u);
+    EXPECT_EQ(seeded[0], 7u);
+    EXPECT_NE(seeded[1], 7u) << "each ride draws differently";
+    EXPECT_LT(seeded[1], std::uint64_t(1) << 62) << "a seed a recording can hold";
+    EXPECT_EQ(seedsOfTwoRides(7), seeded);
+    EXPECT_NE(seedsOfTwoRides(8)[1], seeded[1]);
+    const auto unseeded = seedsOfTwoRides(std::nullopt);
+    EXPECT_NE(unseeded, seedsOfTwoRides(std::nullopt)) << "from entropy unless told";
 }
