@@ -1,9 +1,9 @@
 #pragma once
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/FloatBits.h"
 #include "ride/TrackAhead.h"
 
 namespace metro {
@@ -47,9 +47,7 @@ private:
         float distance = 0.0f;
     };
     static bool Same(eng::Vector3 a, eng::Vector3 b) {
-        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+        return eng::SameBits(a.x, b.x) && eng::SameBits(a.y, b.y) && eng::SameBits(a.z, b.z);
     }
     static bool Same(const Key& a, const Key& b) {
         const TrackAhead::Head &h = a.head, &g = b.head;
