@@ -62,10 +62,6 @@ bool DesktopSession::Open(const Config& config, std::string& error) {
     if (!renderer_->Initialize({}, error)) return false;
     renderer_->SetAuthoringView(config.authoring);
     renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the run
-    // Baked interface layers save a software renderer about a tenth of a ride's frame, but
-    // hold three pictures the size of the window (11 MB in a ride, 18 MB at the menu):
-    // more than the memory a phone-sized budget leaves.
-    renderer_->SetInterfaceBaking(false);
     if (offscreen_) eng::Screen::SetSize(config.width, config.height);
     return true;
 }

@@ -54,10 +54,6 @@ public:
         settings.fontDirectory = kFontDir;
         if (!renderer_->Initialize(settings, error)) return false;
         renderer_->SetReleaseUploadedCopies(true);  // the one renderer of the page
-        // Baked interface layers save a software renderer about a tenth of a ride's frame, but
-        // hold three pictures the size of the window (11 MB in a ride, 18 MB at the menu):
-        // more than the memory a phone-sized budget leaves.
-        renderer_->SetInterfaceBaking(false);
         return true;
     }
     void SetAuthoring(bool on) { renderer_->SetAuthoringView(on); }

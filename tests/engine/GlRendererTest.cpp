@@ -590,6 +590,7 @@ TEST_P(GlRendererTest, BakedSpritesGiveThePictureSampledEveryFrame) {
     ASSERT_TRUE(plain.Initialize({}, error)) << error;
     plain.SetPixelLightCount(gl::kMaxPixelLights);
     plain.SetInterfaceBaking(false);
+    renderer_->SetInterfaceBaking(true);
     const struct {
         const char* what;
         int baked, bakedNow;

@@ -50,7 +50,7 @@ public:
     bool interfaceShortcuts() const { return ui_.shortcuts(); }
     void SetInterfaceShortcuts(bool on) { ui_.SetShortcuts(on); }
     // Whether the interface draws steady shrunk or stretched sprites from its layers of baked
-    // ones (GlUiRenderer::baking; on by default; the same picture).
+    // ones (GlUiRenderer::baking; off unless asked for; the same picture).
     bool interfaceBaking() const { return ui_.baking(); }
     void SetInterfaceBaking(bool on) { ui_.SetBaking(on); }
     // Frees the CPU copies of meshes and pictures marked not readable once they are on the

@@ -96,7 +96,9 @@ public:
     void SetShortcuts(bool on) { shortcuts_ = on; }
     // Whether sprites that sample their pictures shrunk or stretched, and stay the same from
     // frame to frame, are drawn from a layer holding their pixels as sampled once
-    // (SpriteBakes; on by default, with the shortcuts; the same picture).
+    // (SpriteBakes; the same picture). Off unless asked for: the layers hold three pictures
+    // the size of the window (11 MB in a ride, 18 MB at the menu) for about a tenth of a
+    // ride's frame on a software renderer, more memory than a phone-sized budget leaves.
     bool baking() const { return baking_; }
     void SetBaking(bool on) { baking_ = on; }
     // Bytes of the font textures and of the vertex and index buffers as last uploaded.
@@ -219,7 +221,7 @@ private:
     Batch open_;  // the batch being added to
     GLuint nearestSampler_ = 0, linearSampler_ = 0;
     bool shortcuts_ = true;
-    bool baking_ = true;
+    bool baking_ = false;
     SpriteBakes bakes_;
     std::array<GLuint, SpriteBakes::kLayers> layerTextures_{};
     GLuint bakeFbo_ = 0, bakeColor_ = 0;  // where bakes are drawn before their layers take them
