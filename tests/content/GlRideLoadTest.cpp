@@ -1,7 +1,7 @@
 // The windowed game's first picture of a ride: the pictures the cab shows later (the pause
-// and result screens, the popups, the tutorial's rings) are painted with it, so that no
-// screen paints its pictures in the middle of the ride. Needs a display (xvfb-run); skips
-// without.
+// and result screens, the popups, the tutorial's rings) are painted with it, and the track's
+// scenery ahead is made with it, so that nothing is made in the middle of the ride. Needs a display
+// (xvfb-run); skips without.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +14,9 @@
 #include "engine/backends/gl/GlFramebuffer.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/glfw/GlfwWindow.h"
+#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/RenderSettings.h"
+#include "engine/physics/Mesh.h"
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
@@ -58,14 +60,20 @@ TEST(GlRideLoadTest, TheFirstPictureOfARidePaintsEveryPictureItMayShow) {
     SceneManager::LoadSceneImmediate("Game");
     runtime.Step();
     std::vector<std::shared_ptr<const Texture2D>> pictures;
-    for (GameObject* root : SceneManager::GetActiveScene().GetRootGameObjects())
+    std::vector<std::shared_ptr<const Mesh>> meshes;
+    for (GameObject* root : SceneManager::GetActiveScene().GetRootGameObjects()) {
         for (const Image* image : root->GetComponentsInChildren<Image>(true))
             if (image->sprite()) pictures.push_back(image->sprite()->texture());
+        for (const MeshFilter* filter : root->GetComponentsInChildren<MeshFilter>(true))
+            if (filter->sharedMesh()) meshes.push_back(filter->sharedMesh());
+    }
     ASSERT_GT(pictures.size(), 20u);
+    ASSERT_GT(meshes.size(), 20u);
 
     target.Bind();
     renderer->Render(kW, kH);
     for (const auto& t : pictures) EXPECT_FALSE(t->pixelsPending());
+    for (const auto& m : meshes) EXPECT_FALSE(m->contentPending()) << m->name();
 
     renderer.reset();
     metro::StaticData::Reset();
