@@ -31,6 +31,14 @@ constexpr float kLikelyOutOfReach = 0.75f;
 // as the head moves on.
 constexpr float kReachSpare = 20.0f;
 
+// A point farther from a stretch's start than the stretch's length and the reach beside it
+// (and a metre for rounding) matches none of it: the quick test spares the projection. The
+// stretch's length is the one Project works out, the same operations on the same points.
+bool OutOfTouch(eng::Vector3 start, float length, eng::Vector3 p) {
+    const float reach = length + kAside + 1.0f;
+    return (p - start).sqrMagnitude() > reach * reach;
+}
+
 eng::Vector3 Lower(eng::Vector3 a, eng::Vector3 b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
 }
@@ -183,9 +191,13 @@ bool RouteMeasure::MayFind(const MainController& mc, eng::Vector3 point, float l
             if (eng::Vector3::Distance(run.centre, point) <= run.radius + kRunMargin) {
                 // Near the point (or a run of long stretches): stretch by stretch.
                 for (; i <= run_end; ++i) {
-                    Project(P[std::size_t(i - 1)], P[std::size_t(i)], point, along, length, aside);
-                    if (Matches(along, length, aside)) return true;
-                    counted += length;
+                    const float stretch = piece.lengths[std::size_t(i)];
+                    if (!OutOfTouch(P[std::size_t(i - 1)], stretch, point)) {
+                        Project(P[std::size_t(i - 1)], P[std::size_t(i)], point, along, length,
+                                aside);
+                        if (Matches(along, length, aside)) return true;
+                    }
+                    counted += stretch;
                 }
             } else if (i == k * kRun + 1 && run_end == std::min((k + 1) * kRun, stretches)) {
                 // The whole run: its length less far more than any order of summing differs.
@@ -336,12 +348,15 @@ bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float 
             for (; i <= run_end && travelled < limit; ++i) {
                 a = P[std::size_t(i - 1)];
                 b = P[std::size_t(i)];
-                Project(a, b, point, along, length, aside);
-                if (Matches(along, length, aside)) {
-                    out = travelled + along;
-                    return true;
+                const float stretch = piece.lengths[std::size_t(i)];
+                if (!OutOfTouch(a, stretch, point)) {
+                    Project(a, b, point, along, length, aside);
+                    if (Matches(along, length, aside)) {
+                        out = travelled + along;
+                        return true;
+                    }
                 }
-                travelled += length;
+                travelled += stretch;
             }
         }
         if (n->type == NodeType::Finish) break;  // the route turns about there
