@@ -279,7 +279,9 @@ GameObject& Child(Transform& parent, const std::string& name, Vector3 at = {}, f
 
 void Show(GameObject& g, const std::shared_ptr<eng::Mesh>& mesh,
           const std::shared_ptr<eng::Material>& material) {
-    if (mesh && mesh->vertexCount() > 0) PartMesh::Attach(g, mesh, material);
+    // A mesh made when first drawn is never empty; asking would make it now.
+    if (mesh && (mesh->contentPending() || mesh->vertexCount() > 0))
+        PartMesh::Attach(g, mesh, material);
 }
 
 struct Built {
@@ -320,13 +322,14 @@ TrackTemplates::Piece Tunnel(Transform& holder, const Kit& kit, const std::strin
     TrackPath direct = centre.Offset(D::track_offset);
     TrackPath revers = centre.Offset(-D::track_offset).Reversed();
     const Meshes meshes = Cached(name, [&] {
-        TrackMesh track, collider, shell, lamps;
-        for (const TrackPath* p : {&direct, &revers}) {
-            ColliderTrack(collider, *p, 2.0f);
-            VisualTrack(track, *p, 2.0f);
-        }
+        TrackMesh collider, shell, lamps;
+        for (const TrackPath* p : {&direct, &revers}) ColliderTrack(collider, *p, 2.0f);
         TunnelShell(shell, lamps, centre);
-        return Meshes{track.Build(name + " track"),
+        // The rails and sleepers are only seen: they are made when first drawn.
+        auto track = TrackMesh::Deferred(name + " track", [direct, revers](TrackMesh& m) {
+            for (const TrackPath* p : {&direct, &revers}) VisualTrack(m, *p, 2.0f);
+        });
+        return Meshes{std::move(track),
                       collider.Build(name + " rails"),
                       shell.Build(name + " tunnel"),
                       lamps.Build(name + " lamps"),
@@ -605,10 +608,13 @@ TrackTemplates::Piece EndLoop(Transform& holder, const Kit& kit, const std::stri
     const float half = 52.0f, depth = top.position.z + 6.0f, height = 7.0f;
 
     const Meshes meshes = Cached(name, [&] {
-        TrackMesh track, collider, shell, lamps, fittings;
+        TrackMesh collider, shell, lamps, fittings;
         ColliderTrack(collider, loop, 0.5f);
-        VisualTrack(track, loop, 0.5f);
-        VisualTrack(track, siding, 1.0f);
+        // The rails and sleepers are only seen: they are made when first drawn.
+        auto track = TrackMesh::Deferred(name + " track", [loop, siding](TrackMesh& m) {
+            VisualTrack(m, loop, 0.5f);
+            VisualTrack(m, siding, 1.0f);
+        });
         // The hall: floor, ceiling and walls, the tunnel opening in the near wall.
         auto box = [&](Vector3 c, Vector3 s, Color col) {
             shell.Box(Matrix4x4::Translate(c), s, col);
@@ -644,9 +650,12 @@ TrackTemplates::Piece EndLoop(Transform& holder, const Kit& kit, const std::stri
         for (float x = -40.0f; x <= 40.0f; x += 16.0f)
             for (float z = 10.0f; z < depth; z += 16.0f)
                 lamps.Box(Matrix4x4::Translate({x, height - 0.1f, z}), {1.2f, 0.1f, 0.3f}, kLamp);
-        return Meshes{track.Build(name + " track"),          collider.Build(name + " rails"),
-                      shell.Build(name + " hall"),           lamps.Build(name + " lamps"),
-                      fittings.Build(name + " buffer stop"), nullptr};
+        return Meshes{std::move(track),
+                      collider.Build(name + " rails"),
+                      shell.Build(name + " hall"),
+                      lamps.Build(name + " lamps"),
+                      fittings.Build(name + " buffer stop"),
+                      nullptr};
     });
     // One joint: the line meets the piece at its entry, and the exit anchor stands there too,
     // facing back out, so that an end piece put before a line's first piece lies before it.
