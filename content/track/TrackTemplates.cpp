@@ -77,6 +77,8 @@ struct Kit {
     // surfaces take that light back as a brighter material. The walls are tiled.
     std::shared_ptr<eng::Material> hall = std::make_shared<eng::Material>("hall");
     std::shared_ptr<eng::Material> tiles = std::make_shared<eng::Material>("tiles");
+    // The platforms look like the rest of the hall, but stand in front of its floor and walls.
+    std::shared_ptr<eng::Material> platform = std::make_shared<eng::Material>("platform");
     std::vector<eng::Ref<GameObject>> figures;
     std::shared_ptr<eng::AnimatorController> walk;
     Kit() {
@@ -88,14 +90,21 @@ struct Kit {
         tiles->SetColor(lit);
         tiles->SetEmissionColor(kHallGlow);
         tiles->SetMainTexture(StationTiles::Texture());
+        platform->SetColor(lit);
+        platform->SetEmissionColor(hall->emissionColor());
+        // The shells of tunnels and halls are behind everything in them: drawn last, they are
+        // not shaded where the track, the trains and the platforms stand in front of them.
+        for (const auto& m : {structure, hall, tiles})
+            m->SetRenderQueue(eng::Material::kEnclosureQueue);
     }
 };
 
 // The meshes of one template: shared assets of every copy of it.
 struct Meshes {
     std::shared_ptr<eng::Mesh> track, collider, shell, lamps, fittings;
-    std::shared_ptr<eng::Mesh> tiles;  // a station's tiled walls
-    bool hall = false;                 // the shell is a lit station hall
+    std::shared_ptr<eng::Mesh> tiles;                // a station's tiled walls
+    std::shared_ptr<eng::Mesh> platforms = nullptr;  // a station's platforms
+    bool hall = false;                               // the shell is a lit station hall
 };
 
 // Each mesh handed out keeps its whole set alive, so a set lives exactly as long as some
@@ -105,8 +114,8 @@ Meshes Shared(const std::shared_ptr<Meshes>& set) {
     auto share = [&](const std::shared_ptr<eng::Mesh>& m) {
         return m ? std::shared_ptr<eng::Mesh>(set, m.get()) : nullptr;
     };
-    return {share(set->track),    share(set->collider), share(set->shell), share(set->lamps),
-            share(set->fittings), share(set->tiles),    set->hall};
+    return {share(set->track),    share(set->collider), share(set->shell),     share(set->lamps),
+            share(set->fittings), share(set->tiles),    share(set->platforms), set->hall};
 }
 
 Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
@@ -115,7 +124,8 @@ Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
     if (!set) {
         set = std::make_shared<Meshes>(build());
         // Only the collider is read back (the rail walk, the probes); the rest is scenery.
-        for (const auto& m : {set->track, set->shell, set->lamps, set->fittings, set->tiles})
+        for (const auto& m :
+             {set->track, set->shell, set->lamps, set->fittings, set->tiles, set->platforms})
             if (m) m->SetReadable(false);
         cache[name] = set;
     }
@@ -291,6 +301,8 @@ Built MakePiece(Transform& holder, const Kit& kit, const std::string& name, Node
     Show(Child(source.transform(), "Structure"), meshes.shell,
          meshes.hall ? kit.hall : kit.structure);
     if (meshes.tiles) Show(Child(source.transform(), "Tiles"), meshes.tiles, kit.tiles);
+    if (meshes.platforms)
+        Show(Child(source.transform(), "Platforms"), meshes.platforms, kit.platform);
     Show(Child(source.transform(), "Lamps"), meshes.lamps, kit.lamp);
     if (meshes.fittings) Show(Child(source.transform(), "Fittings"), meshes.fittings, kit.sign);
     Child(root.transform(), "EnterKey");
@@ -403,7 +415,7 @@ void NameBoard(Transform& root, const Kit& kit, Vector3 at, float yaw) {
 
 Meshes StationMeshes(const std::string& name, const StationLayout& L, const TrackPath& centre,
                      const TrackPath& direct, const TrackPath& revers) {
-    TrackMesh track, collider, shell, lamps, fittings, tiles;
+    TrackMesh track, collider, shell, lamps, fittings, tiles, platforms;
     tiles.SetTiling(StationTiles::repeat);
     for (const TrackPath* p : {&direct, &revers}) {
         ColliderTrack(collider, *p, 1.0f);
@@ -431,21 +443,22 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
     EndWall(shell, centre.End(), L.hall_half, top, {0, 0, -1}, kEndWall);
     PortalFrame(shell, centre.Start(), {0, 0, 1});
     PortalFrame(shell, centre.End(), {0, 0, -1});
-    // Platforms, their yellow edges, benches.
+    // Platforms, their yellow edges (drawn before the platforms' tops, which they stand on),
+    // benches.
     auto platform = [&](float x0, float x1, float z0, float z1) {
         Vector3 c((x0 + x1) * 0.5f, (kTrackFloor + D::platform_height) * 0.5f, (z0 + z1) * 0.5f);
         Vector3 size(x1 - x0, D::platform_height - kTrackFloor, z1 - z0);
-        shell.Box(Matrix4x4::Translate(c), size, kPlatform);
+        platforms.Box(Matrix4x4::Translate(c), size, kPlatform);
     };
     auto edge = [&](float x, float z0, float z1) {
-        shell.Box(Matrix4x4::Translate({x, D::platform_height + 0.004f, (z0 + z1) * 0.5f}),
-                  {0.3f, 0.008f, z1 - z0}, kPlatformEdge);
+        platforms.Box(Matrix4x4::Translate({x, D::platform_height + 0.004f, (z0 + z1) * 0.5f}),
+                      {0.3f, 0.008f, z1 - z0}, kPlatformEdge);
     };
     if (L.island) {
         float h = D::island_half_width;
-        platform(-h, h, D::island_platform_from, D::island_platform_to);
         edge(h - 0.15f, D::island_platform_from, D::island_platform_to);
         edge(-h + 0.15f, D::island_platform_from, D::island_platform_to);
+        platform(-h, h, D::island_platform_from, D::island_platform_to);
         for (float z = 50.0f; z < D::island_platform_to; z += 20.0f)
             tiles.Box(Matrix4x4::Translate({0, (D::platform_height + top(0)) * 0.5f, z}),
                       {0.5f, top(0) - D::platform_height, 0.5f}, kTile);
@@ -454,10 +467,10 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
                       kBench);
     } else {
         float e = D::track_offset + D::platform_edge;
-        platform(e, L.hall_half, D::side_platform_from, D::side_platform_to);
-        platform(-L.hall_half, -e, D::side_platform_from, D::side_platform_to);
         edge(e + 0.15f, D::side_platform_from, D::side_platform_to);
         edge(-e - 0.15f, D::side_platform_from, D::side_platform_to);
+        platform(e, L.hall_half, D::side_platform_from, D::side_platform_to);
+        platform(-L.hall_half, -e, D::side_platform_from, D::side_platform_to);
         for (float side : {1.0f, -1.0f})
             for (float z = 50.0f; z < D::side_platform_to; z += 30.0f)
                 shell.Box(Matrix4x4::Translate(
@@ -483,13 +496,10 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
             for (float yaw : {0.0f, 180.0f})
                 fittings.Append(*sortie, Matrix4x4::TRS({x, 3.6f, z}, Quaternion::Euler(0, yaw, 0),
                                                         Vector3::one()));
-    return Meshes{track.Build(name + " track"),
-                  collider.Build(name + " rails"),
-                  shell.Build(name + " hall"),
-                  lamps.Build(name + " lamps"),
-                  fittings.Build(name + " signs"),
-                  tiles.Build(name + " tiles"),
-                  true};
+    return Meshes{track.Build(name + " track"),         collider.Build(name + " rails"),
+                  shell.Build(name + " hall"),          lamps.Build(name + " lamps"),
+                  fittings.Build(name + " signs"),      tiles.Build(name + " tiles"),
+                  platforms.Build(name + " platforms"), true};
 }
 
 TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::string& name,
