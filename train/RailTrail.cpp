@@ -8,7 +8,7 @@ namespace {
 
 // Where the ray from `a` along the unit vector `dir` leaves the sphere of radius `length`
 // about `centre` (a inside it): the distance along the ray.
-float LeaveSphere(eng::Vector3 a, eng::Vector3 dir, eng::Vector3 centre, float length) {
+inline float LeaveSphere(eng::Vector3 a, eng::Vector3 dir, eng::Vector3 centre, float length) {
     const eng::Vector3 w = a - centre;
     const float b = eng::Vector3::Dot(w, dir);
     const float c = w.sqrMagnitude() - length * length;
@@ -24,6 +24,8 @@ void RailTrail::Push(eng::Vector3 p) {
     points_[newest_] = p;
     if (size_ > 0) {
         lengths_[older] = (points_[older] - p).magnitude();
+        directions_[older] =
+            lengths_[older] > 1e-6f ? (points_[older] - p) / lengths_[older] : eng::Vector3{};
         travelled_[newest_] = travelled_[older] + double(lengths_[older]);
     } else {
         travelled_[newest_] = 0.0;
@@ -103,7 +105,7 @@ eng::Vector3 RailTrail::Walk(eng::Vector3 front, float length, std::size_t& curs
         // From a corner on, the piece is one between two corners, whose length is known.
         const float piece_length = first ? (b - a).magnitude() : lengths_[slot];
         if (piece_length > 1e-6f && (b - front).sqrMagnitude() >= reach) {
-            const eng::Vector3 dir = (b - a) / piece_length;
+            const eng::Vector3 dir = first ? (b - a) / piece_length : directions_[slot];
             return a + dir * std::fmin(LeaveSphere(a, dir, front, length), piece_length);
         }
         if (piece_length > 1e-6f) before = a;

@@ -14,7 +14,7 @@ namespace metro {
 class RailTrail {
 public:
     explicit RailTrail(std::size_t room = 1024)
-        : points_(room), lengths_(room, 0.0f), travelled_(room, 0.0) {}
+        : points_(room), lengths_(room, 0.0f), directions_(room), travelled_(room, 0.0) {}
 
     void Clear() { size_ = 0; }
     // A new newest corner.
@@ -70,6 +70,9 @@ private:
     // lengths_[s]: from the corner in slot s to the next newer one, worked out once when that
     // one came, as the walk would work it out (the cars walk the same pieces every frame).
     std::vector<float> lengths_;
+    // directions_[s]: the unit direction of that piece from the newer corner, worked out
+    // with it (none for a piece too short to have one).
+    std::vector<eng::Vector3> directions_;
     // travelled_[s]: the length of the way up to the corner in slot s from wherever the
     // counting began, in double so that differences keep their precision on long rides.
     std::vector<double> travelled_;

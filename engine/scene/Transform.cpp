@@ -1,9 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "engine/core/FloatBits.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -101,26 +99,6 @@ Vector3 Transform::SetPositionFlat(Vector3 pos) {
     positionDirty_ = false;
     rotationDirty_ = !rotationHeld;
     return worldPosition_;
-}
-
-bool Transform::AtOrigin() const {
-    const std::uint32_t zeros = FloatBits(localPosition_.x) | FloatBits(localPosition_.y) |
-                                FloatBits(localPosition_.z) | FloatBits(localRotation_.x) |
-                                FloatBits(localRotation_.y) | FloatBits(localRotation_.z);
-    const std::uint32_t one = FloatBits(1.0f);
-    return zeros == 0 && FloatBits(localRotation_.w) == one && FloatBits(localScale_.x) == one &&
-           FloatBits(localScale_.y) == one && FloatBits(localScale_.z) == one &&
-           !gameObject().parent_;
-}
-
-Vector3 Transform::PointUnderRoot(const Transform* root, Vector3 v) {
-    if (!root) return v;
-    // A root at the origin, unturned and unscaled, gives a finite point back with each zero
-    // made +0: scaling by 1 changes nothing, turning by the unit rotation adds only zeros
-    // (of either sign) and adding its +0 position leaves every other value as it is.
-    if (root->AtOrigin() && std::isfinite(v.x + v.y + v.z))
-        return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
-    return root->localRotation_ * Vector3::Scale(root->localScale_, v) + root->localPosition_;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

@@ -1,7 +1,9 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
@@ -155,10 +157,26 @@ private:
     }
     void RecomputePosition() const;
     void RecomputeRotation() const;
-    // No parent, and the local values exactly those of a new transform (+0 position).
-    bool AtOrigin() const;
+    // The local values exactly those of a new transform (+0 position, unit rotation, unit
+    // scale), to the bit.
+    bool LocalIsIdentity() const {
+        const std::uint32_t one = FloatBits(1.0f);
+        return (FloatBits(localPosition_.x) | FloatBits(localPosition_.y) |
+                FloatBits(localPosition_.z) | FloatBits(localRotation_.x) |
+                FloatBits(localRotation_.y) | FloatBits(localRotation_.z)) == 0 &&
+               FloatBits(localRotation_.w) == one && FloatBits(localScale_.x) == one &&
+               FloatBits(localScale_.y) == one && FloatBits(localScale_.z) == one;
+    }
     // root->TransformPoint(v) for a transform without a parent (v itself for none).
-    static Vector3 PointUnderRoot(const Transform* root, Vector3 v);
+    static Vector3 PointUnderRoot(const Transform* root, Vector3 v) {
+        if (!root) return v;
+        // A root at the origin, unturned and unscaled, gives a finite point back with each
+        // zero made +0: scaling by 1 changes nothing, turning by the unit rotation adds only
+        // zeros and adding its +0 position leaves every other value as it is.
+        if (root->LocalIsIdentity() && std::isfinite(v.x + v.y + v.z))
+            return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+        return root->localRotation_ * Vector3::Scale(root->localScale_, v) + root->localPosition_;
+    }
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};
