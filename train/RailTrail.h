@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -35,9 +34,10 @@ public:
     // The same, asking `away()` for the way only when there is no piece at all (a car's
     // forward direction, which would otherwise be worked out for every search).
     template <class AwayFn>
-    requires std::is_invocable_r_v<eng::Vector3, const AwayFn&> eng::Vector3 PointBehind(
-        eng::Vector3 front, float length, std::size_t& cursor, const AwayFn& away)
-    const { return Walk(front, length, cursor, Away::Of(away), true); }
+    eng::Vector3 PointBehind(eng::Vector3 front, float length, std::size_t& cursor,
+                             const AwayFn& away) const {
+        return Walk(front, length, cursor, Away::Of(away), true);
+    }
 
 private:
     // A way asked for when needed: a vector, or what a callable gives.

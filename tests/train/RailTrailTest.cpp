@@ -106,3 +106,34 @@ TEST(RailTrail, FindsThePointsThePlainWalkFinds) {
     const Vector3 behind = trail.PointBehind({0, 0, 0}, 10.0f, cursor, {0, 0, -1});
     EXPECT_NEAR(behind.z, -10.0f, 1e-5f) << "with no corners the way goes straight back";
 }
+
+// A car's facing is asked for only when the way has no piece to run along, and then gives
+// the point the plain direction gives.
+TEST(RailTrail, AsksForTheWayAwayOnlyWhenThereIsNoPiece) {
+    struct Case {
+        const char* what;
+        std::vector<Vector3> oldest_first;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"no corner", {}, true},
+        {"one corner on the front itself", {{0, 0, 0}}, true},
+        {"one corner inside the sphere: the way runs on from it", {{0, 0, -3}}, false},
+        {"corners in a line", {{0, 0, -40}, {0, 0, -20}, {0, 0, -5}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RailTrail trail(16);
+        for (const Vector3& p : c.oldest_first) trail.Push(p);
+        int asked = 0;
+        std::size_t lazy_cursor = 0, plain_cursor = 0;
+        const Vector3 lazy = trail.PointBehind({0, 0, 0}, 12.0f, lazy_cursor, [&] {
+            ++asked;
+            return Vector3{1, 0, 0};
+        });
+        const Vector3 plain = trail.PointBehind({0, 0, 0}, 12.0f, plain_cursor, Vector3{1, 0, 0});
+        EXPECT_EQ(asked > 0, c.asked);
+        EXPECT_EQ(lazy, plain);
+        EXPECT_EQ(lazy_cursor, plain_cursor);
+    }
+}
