@@ -15,6 +15,7 @@ Transform* Transform::parent() const {
 }
 
 void Transform::MarkDirty() {
+    identity_ = Identity::Unknown;  // the local values may have changed
     if (positionDirty_ && rotationDirty_) return;
     positionDirty_ = rotationDirty_ = true;
     if (Transform* p = parent(); p && p->holdingChildren_ > 0) --p->holdingChildren_;

@@ -159,13 +159,19 @@ private:
     void RecomputeRotation() const;
     // The local values exactly those of a new transform (+0 position, unit rotation, unit
     // scale), to the bit.
+    // The answer is kept until the local values change (every change marks the transform).
     bool LocalIsIdentity() const {
-        const std::uint32_t one = FloatBits(1.0f);
-        return (FloatBits(localPosition_.x) | FloatBits(localPosition_.y) |
-                FloatBits(localPosition_.z) | FloatBits(localRotation_.x) |
-                FloatBits(localRotation_.y) | FloatBits(localRotation_.z)) == 0 &&
-               FloatBits(localRotation_.w) == one && FloatBits(localScale_.x) == one &&
-               FloatBits(localScale_.y) == one && FloatBits(localScale_.z) == one;
+        if (identity_ == Identity::Unknown) {
+            const std::uint32_t one = FloatBits(1.0f);
+            const bool same = (FloatBits(localPosition_.x) | FloatBits(localPosition_.y) |
+                               FloatBits(localPosition_.z) | FloatBits(localRotation_.x) |
+                               FloatBits(localRotation_.y) | FloatBits(localRotation_.z)) == 0 &&
+                              FloatBits(localRotation_.w) == one &&
+                              FloatBits(localScale_.x) == one && FloatBits(localScale_.y) == one &&
+                              FloatBits(localScale_.z) == one;
+            identity_ = same ? Identity::Yes : Identity::No;
+        }
+        return identity_ == Identity::Yes;
     }
     // root->TransformPoint(v) for a transform without a parent (v itself for none).
     static Vector3 PointUnderRoot(const Transform* root, Vector3 v) {
@@ -188,6 +194,8 @@ private:
     static inline std::uint64_t parentChanges_ = 0;
     mutable bool positionDirty_ = true;
     mutable bool rotationDirty_ = true;  // the rotation and the scale
+    enum class Identity : std::uint8_t { Unknown, Yes, No };
+    mutable Identity identity_ = Identity::Unknown;  // LocalIsIdentity, once worked out
     // At least the number of children holding a position or a rotation (a child that went
     // away while holding one may still be counted; the next full walk puts that right).
     mutable std::uint32_t holdingChildren_ = 0;

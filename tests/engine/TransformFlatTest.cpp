@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/FloatBits.h"
@@ -161,6 +162,44 @@ TEST(TransformFlat, AChildReadFlatFromLocalValuesSetAsTheyCame) {
                                    holder ? "under the holder" : "at the root");
                     if (HasFailure()) return;
                 }
+}
+
+TEST(TransformFlat, AHolderThatLeavesTheOriginIsTakenAsItStands) {
+    // The holder's identity is kept between flat calls: every way of moving it must end it.
+    const std::vector<std::pair<const char*, void (*)(Transform&)>> moves = {
+        {"moved",
+         [](Transform& t) {
+             t.SetLocalPosition({5, 0, -2});
+         }},
+        {"turned",
+         [](Transform& t) {
+             t.SetLocalEulerAngles({0, 30, 0});
+         }},
+        {"scaled",
+         [](Transform& t) {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"rotated in place",
+         [](Transform& t) {
+             t.Rotate({0, 0, 15});
+         }},
+        {"placed in the world",
+         [](Transform& t) {
+             t.SetPosition({0, 3, 0});
+         }},
+    };
+    for (const auto& [what, move] : moves) {
+        SCOPED_TRACE(what);
+        Runtime runtime;
+        const Holder origin{"origin", true, {}, Quaternion::identity(), {1, 1, 1}};
+        Twin general(origin), flat(origin);
+        (void)flat.car->SetPositionFlat({1, 2, 3});
+        move(general.holder->transform());
+        move(flat.holder->transform());
+        general.car->SetPosition({4, 5, 6});
+        ExpectSameBits(flat.car->SetPositionFlat({4, 5, 6}), general.car->position(), "position");
+        ExpectSameBits(flat.car->ChildPositionFlat(*flat.rear), general.rear->position(), "rear");
+    }
 }
 
 TEST(TransformFlat, OutsideTheFiniteTheGeneralArithmeticIsKept) {
