@@ -261,7 +261,7 @@ void Autopilot::Drive(MainController& mc, content::CabControls& cab, Actuator& h
 Autopilot::SignalAction Autopilot::SignalPlan(const MainController& mc, float& d, float& pace,
                                               bool stopping) const {
     if (!settings_.obey_signals) return SignalAction::None;
-    const auto* rules = dynamic_cast<const GameEvents*>(mc.events.get());
+    const GameEvents* rules = Rules(mc);
     const Semaphore* sem = rules ? rules->semaphore.get() : nullptr;
     if (!sem || !sem->Active()) return SignalAction::None;
     float route = 0;
@@ -300,9 +300,18 @@ Autopilot::SignalAction Autopilot::SignalPlan(const MainController& mc, float& d
     return d > -kSignalGap ? SignalAction::Stop : SignalAction::None;
 }
 
+const GameEvents* Autopilot::Rules(const MainController& mc) const {
+    // Ids are never reused, so the same id is the same live object (or none).
+    if (!(mc.events.id() == rules_id_)) {
+        rules_id_ = mc.events.id();
+        rules_ = dynamic_cast<const GameEvents*>(mc.events.get());
+    }
+    return mc.events.get() ? rules_ : nullptr;
+}
+
 bool Autopilot::LimitCap(const MainController& mc, float& kmh) const {
     if (!settings_.obey_limits) return false;
-    const auto* rules = dynamic_cast<const GameEvents*>(mc.events.get());
+    const GameEvents* rules = Rules(mc);
     const SpeedLimit* limit = rules ? rules->speed_limit.get() : nullptr;
     if (!limit || !limit->Active()) return false;
     kmh = limit->CheckSpeed() - kLimitMargin;

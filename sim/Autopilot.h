@@ -9,6 +9,7 @@
 
 namespace metro {
 
+class GameEvents;
 class Station;
 
 // Drives like a careful player, with the levers and the buttons only: full speed lever (or
@@ -68,6 +69,9 @@ private:
     SignalAction SignalPlan(const MainController& mc, float& d, float& pace, bool stopping) const;
     // Free ride's speed-limit sign: the km/h to stay under while one is shown.
     bool LimitCap(const MainController& mc, float& kmh) const;
+    // The ride's free-ride rules (signal, speed limits), null in other rides. Looked up
+    // again only when the ride's rules object changes.
+    const GameEvents* Rules(const MainController& mc) const;
 
     Settings settings_;
     RouteMeasure route_;
@@ -83,6 +87,8 @@ private:
     float speed_lever_ = -1.0f;
     float brake_lever_ = -1.0f;
     bool signal_braking_ = false;  // braking for the signal has begun
+    mutable eng::ObjectId rules_id_;
+    mutable const GameEvents* rules_ = nullptr;
 };
 
 }  // namespace metro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FloatBits.h"
 #include "ride/MainController.h"
 #include "track/SubwayNode.h"
 
@@ -26,6 +27,17 @@ constexpr float kRunShortAbs = 0.05f;
 constexpr double kAddRounding = 2.5e-4;
 // This share of the limit away in a straight line, a point is looked for the quick way first.
 constexpr float kLikelyOutOfReach = 0.75f;
+// The way to spare when a point is found out of reach, so that the finding holds for a while
+// as the head moves on.
+constexpr float kReachSpare = 20.0f;
+
+// A point farther from a stretch's start than the stretch's length and the reach beside it
+// (and a metre for rounding) matches none of it: the quick test spares the projection. The
+// stretch's length is the one Project works out, the same operations on the same points.
+bool OutOfTouch(eng::Vector3 start, float length, eng::Vector3 p) {
+    const float reach = length + kAside + 1.0f;
+    return (p - start).sqrMagnitude() > reach * reach;
+}
 
 eng::Vector3 Lower(eng::Vector3 a, eng::Vector3 b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
@@ -107,7 +119,16 @@ const RouteMeasure::Piece& RouteMeasure::PieceOf(const SubwayNode& node,
                                                  const std::vector<eng::Vector3>& local) const {
     // Copies of a template share their waypoint arrays: the key is the piece and the way.
     const std::uintptr_t way = &local == &node.WayPointDirect() ? 0 : 1;
-    Piece& piece = pieces_[reinterpret_cast<std::uintptr_t>(&node) * 2 + way];
+    const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(&node) * 2 + way;
+    Piece* found = nullptr;
+    for (const Recent& r : recent_)
+        if (r.piece && r.key == key) found = r.piece;
+    if (!found) {
+        found = &pieces_[key];
+        recent_[recent_next_] = {key, found};
+        recent_next_ = (recent_next_ + 1) % kRecent;
+    }
+    Piece& piece = *found;
     if (piece.source != &local || piece.count != local.size() ||
         piece.stamp != node.transform().worldStamp())
         Fill(piece, node, local);
@@ -128,7 +149,7 @@ void RouteMeasure::Prepare(const MainController& mc) const {
 }
 
 bool RouteMeasure::MayFind(const MainController& mc, eng::Vector3 point, float limit,
-                           eng::Vector3 b, float travelled) const {
+                           eng::Vector3 b, float travelled, Visits* visits) const {
     // `counted` never exceeds the walk's `travelled` at the same stretch: the walk looks at a
     // stretch only while its count is under the limit, so every stretch it looks at is looked
     // at here too.
@@ -138,6 +159,12 @@ bool RouteMeasure::MayFind(const MainController& mc, eng::Vector3 point, float l
     float along = 0, length = 0, aside = 0;
     for (int hops = 0; n && counted < limit && hops < 64; ++hops) {
         const Piece& piece = PieceOf(*n, mc.WayPoints(*n));
+        if (visits) {
+            if (visits->count < kVisits)
+                visits->at[visits->count++] = {n, &piece, piece.stamp};
+            else
+                visits->overflow = true;
+        }
         const std::vector<eng::Vector3>& P = piece.points;
         const int last = int(P.size()) - 2;
         const int stretches = int(P.size()) - 1;
@@ -164,9 +191,13 @@ bool RouteMeasure::MayFind(const MainController& mc, eng::Vector3 point, float l
             if (eng::Vector3::Distance(run.centre, point) <= run.radius + kRunMargin) {
                 // Near the point (or a run of long stretches): stretch by stretch.
                 for (; i <= run_end; ++i) {
-                    Project(P[std::size_t(i - 1)], P[std::size_t(i)], point, along, length, aside);
-                    if (Matches(along, length, aside)) return true;
-                    counted += length;
+                    const float stretch = piece.lengths[std::size_t(i)];
+                    if (!OutOfTouch(P[std::size_t(i - 1)], stretch, point)) {
+                        Project(P[std::size_t(i - 1)], P[std::size_t(i)], point, along, length,
+                                aside);
+                        if (Matches(along, length, aside)) return true;
+                    }
+                    counted += stretch;
                 }
             } else if (i == k * kRun + 1 && run_end == std::min((k + 1) * kRun, stretches)) {
                 // The whole run: its length less far more than any order of summing differs.
@@ -186,6 +217,75 @@ bool RouteMeasure::MayFind(const MainController& mc, eng::Vector3 point, float l
     return false;
 }
 
+namespace {
+void BitsOf(eng::Vector3 v, std::uint32_t (&bits)[3]) {
+    bits[0] = eng::FloatBits(v.x);
+    bits[1] = eng::FloatBits(v.y);
+    bits[2] = eng::FloatBits(v.z);
+}
+bool SameBits(eng::Vector3 v, const std::uint32_t (&bits)[3]) {
+    return eng::FloatBits(v.x) == bits[0] && eng::FloatBits(v.y) == bits[1] &&
+           eng::FloatBits(v.z) == bits[2];
+}
+}  // namespace
+
+void RouteMeasure::KeepOutOfReach(const MainController& mc, eng::Vector3 point, float limit,
+                                  eng::Vector3 target, float head_stretch,
+                                  const Visits& visits) const {
+    std::uint32_t bits[3];
+    BitsOf(point, bits);
+    OutOfReach* slot = nullptr;
+    for (OutOfReach& o : out_of_reach_)
+        if (o.point[0] == bits[0] && o.point[1] == bits[1] && o.point[2] == bits[2] &&
+            o.limit == eng::FloatBits(limit))
+            slot = &o;
+    if (!slot) {
+        slot = &out_of_reach_[out_of_reach_next_];
+        out_of_reach_next_ = (out_of_reach_next_ + 1) % kOutOfReach;
+    }
+    OutOfReach& o = *slot;
+    o.valid = !visits.overflow;
+    BitsOf(point, o.point);
+    BitsOf(target, o.target);
+    o.limit = eng::FloatBits(limit);
+    o.node = mc.node.get();
+    o.ind = mc.ind;
+    o.revers = mc.revers;
+    o.head_stretch = head_stretch;
+    o.visits = visits;
+}
+
+bool RouteMeasure::StillOutOfReach(const MainController& mc, eng::Vector3 point, float limit,
+                                   eng::Vector3 target, float head_stretch) const {
+    for (const OutOfReach& o : out_of_reach_)
+        if (o.valid && o.limit == eng::FloatBits(limit) && SameBits(point, o.point))
+            return StillOutOfReach(o, mc, limit, target, head_stretch);
+    return false;
+}
+
+bool RouteMeasure::StillOutOfReach(const OutOfReach& o, const MainController& mc, float limit,
+                                   eng::Vector3 target, float head_stretch) const {
+    if (!o.valid || o.node != mc.node.get() || o.ind != mc.ind || o.revers != mc.revers ||
+        o.limit != eng::FloatBits(limit) || !SameBits(target, o.target))
+        return false;
+    // Less than half the spare way gained: every stretch the look now goes over is one the
+    // kept look went over, rounding and all.
+    if (!(head_stretch > o.head_stretch - kReachSpare * 0.5f)) return false;
+    // The same pieces, in the same order, unmoved.
+    for (int k = 0; k < o.visits.count; ++k) {
+        const Visit& v = o.visits.at[k];
+        if (k > 0) {
+            const SubwayNode* before = o.visits.at[k - 1].node;
+            if (v.node != (mc.revers ? before->prev.get() : before->next.get())) return false;
+        }
+        const std::vector<eng::Vector3>& local = mc.WayPoints(*v.node);
+        if (v.piece->source != &local || v.piece->count != local.size() ||
+            v.piece->stamp != v.stamp || v.node->transform().worldStamp() != v.stamp)
+            return false;
+    }
+    return true;
+}
+
 bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float limit,
                             float& out) const {
     const SubwayNode* n = mc.node.get();
@@ -201,9 +301,15 @@ bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float 
     float travelled = length;
     // A point far off in a straight line is most likely out of reach along the rails too:
     // the quick look tells so at a fraction of the walk (a nearer one would only pay twice).
-    if (eng::Vector3::Distance(a, point) > limit * kLikelyOutOfReach &&
-        !MayFind(mc, point, limit, b, travelled))
-        return false;
+    if (eng::Vector3::Distance(a, point) > limit * kLikelyOutOfReach) {
+        if (StillOutOfReach(mc, point, limit, b, length)) return false;
+        Visits visits;
+        if (!MayFind(mc, point, limit + kReachSpare, b, travelled, &visits)) {
+            KeepOutOfReach(mc, point, limit, b, length, visits);
+            return false;
+        }
+        if (!MayFind(mc, point, limit, b, travelled)) return false;
+    }
     // The rest of the current node's targets, then the nodes ahead from their
     // waypoint 1.
     int from = mc.ind + 1;
@@ -242,12 +348,15 @@ bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float 
             for (; i <= run_end && travelled < limit; ++i) {
                 a = P[std::size_t(i - 1)];
                 b = P[std::size_t(i)];
-                Project(a, b, point, along, length, aside);
-                if (Matches(along, length, aside)) {
-                    out = travelled + along;
-                    return true;
+                const float stretch = piece.lengths[std::size_t(i)];
+                if (!OutOfTouch(a, stretch, point)) {
+                    Project(a, b, point, along, length, aside);
+                    if (Matches(along, length, aside)) {
+                        out = travelled + along;
+                        return true;
+                    }
                 }
-                travelled += length;
+                travelled += stretch;
             }
         }
         if (n->type == NodeType::Finish) break;  // the route turns about there

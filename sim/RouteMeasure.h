@@ -60,12 +60,58 @@ private:
     // run by run, counting a little less way than the walk counts (so it looks at least as
     // far), and only where a run's sphere passes near the point would it have to look closer.
     // A sign beyond the limit is then told apart without adding up the stretches one by one.
+    struct Visit {
+        const SubwayNode* node = nullptr;
+        const Piece* piece = nullptr;
+        std::uint64_t stamp = 0;
+    };
+    static constexpr int kVisits = 24;
+    struct Visits {
+        Visit at[kVisits];
+        int count = 0;
+        bool overflow = false;
+    };
     bool MayFind(const MainController& mc, eng::Vector3 point, float limit, eng::Vector3 from,
-                 float travelled) const;
+                 float travelled, Visits* visits = nullptr) const;
+
+    // A point the quick look put out of reach, looked at with some way to spare: while the
+    // head stays on the same stretch, has not gained that much way on it and nothing the look
+    // went over changed, the point stays out of reach (the look counts from the stretch's
+    // end on as before, only starting from a shorter stretch to it).
+    struct OutOfReach {
+        bool valid = false;
+        std::uint32_t point[3] = {}, target[3] = {};
+        std::uint32_t limit = 0;
+        const SubwayNode* node = nullptr;
+        int ind = 0;
+        bool revers = false;
+        float head_stretch = 0;  // from the head to its target when looked at
+        Visits visits;
+    };
+    bool StillOutOfReach(const MainController& mc, eng::Vector3 point, float limit,
+                         eng::Vector3 target, float head_stretch) const;
+    bool StillOutOfReach(const OutOfReach& o, const MainController& mc, float limit,
+                         eng::Vector3 target, float head_stretch) const;
+    void KeepOutOfReach(const MainController& mc, eng::Vector3 point, float limit,
+                        eng::Vector3 target, float head_stretch, const Visits& visits) const;
+    // One for each point and limit asked about in turn (the stop sign, the signal).
+    static constexpr std::size_t kOutOfReach = 8;
+    mutable OutOfReach out_of_reach_[kOutOfReach];
+    mutable std::size_t out_of_reach_next_ = 0;
     static void Fill(Piece& piece, const SubwayNode& node, const std::vector<eng::Vector3>& local);
 
     // One per piece and direction of travel.
     mutable std::unordered_map<std::uintptr_t, Piece> pieces_;
+    // The pieces asked for last: a walk starts where the one of the frame before started and
+    // mostly goes over the same few pieces. The map's entries never move, so their places
+    // are kept.
+    struct Recent {
+        std::uintptr_t key = 0;
+        Piece* piece = nullptr;
+    };
+    static constexpr std::size_t kRecent = 4;
+    mutable Recent recent_[kRecent];
+    mutable std::size_t recent_next_ = 0;
 };
 
 }  // namespace metro

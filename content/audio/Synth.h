@@ -80,10 +80,30 @@ inline void Limit(std::vector<float>& s) {
         for (float& v : s) v *= 0.95f / peak;
 }
 
-// A mono clip at kFrequency, brought under full scale.
-inline std::shared_ptr<eng::AudioClip> MakeClip(const char* name, std::vector<float> samples) {
-    Limit(samples);
-    return eng::AudioClip::Create(name, std::move(samples), 1, kFrequency);
+// How a clip ends: as written, or faded into its beginning for looping (MakeSeamless).
+enum class Ending { Plain, Seamless };
+
+// The frames of a clip written into Silence(seconds) and then given that ending.
+inline std::size_t FramesOf(float seconds, Ending ending) {
+    const std::size_t n = std::size_t(seconds * kRate);
+    const std::size_t fade = std::size_t(0.25f * kRate);
+    return ending == Ending::Seamless && n >= 2 * fade ? n - fade : n;
+}
+
+// A mono clip at kFrequency that `write(samples)` writes into Silence(seconds), given its
+// ending and brought under full scale. The samples are made when the clip is first played (a
+// headless ride never plays it), maybe on another thread: `write` holds what it uses by value.
+template <class Write>
+std::shared_ptr<eng::AudioClip> SynthClip(const char* name, float seconds, Ending ending,
+                                          Write write) {
+    return eng::AudioClip::Synthesised(name, FramesOf(seconds, ending), 1, kFrequency,
+                                       [seconds, ending, write] {
+                                           std::vector<float> s = Silence(seconds);
+                                           write(s);
+                                           if (ending == Ending::Seamless) MakeSeamless(s);
+                                           Limit(s);
+                                           return s;
+                                       });
 }
 
 }  // namespace metro::content::synth

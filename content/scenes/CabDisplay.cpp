@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/FloatBits.h"
 #include "ride/MainController.h"
 #include "ride/Mesurer.h"
 #include "ride/Minimap.h"
@@ -35,15 +36,28 @@ int CabDisplay::LeverFigure(float value) {
     return int(std::lround(std::clamp(value, 0.0f, 1.0f) * 100.0f));
 }
 
+template <class Round>
+int CabDisplay::FigureOf(Figure& f, float reading, Round round) {
+    const std::uint32_t bits = eng::FloatBits(reading);
+    if (!f.known || f.from != bits) {
+        f.shown = round(reading);
+        f.from = bits;
+        f.known = true;
+    }
+    return f.shown;
+}
+
 void CabDisplay::Refresh(bool all) {
     if (const Mesurer* m = speedometre.get())
-        Show(speed_figures.get(), SpeedFigure(m->Value()), shown_speed_, all);
+        Show(speed_figures.get(), FigureOf(speed_, m->Value(), SpeedFigure), shown_speed_, all);
     if (const eng::Slider* s = speed_lever.get())
-        Show(speed_lever_figures.get(), LeverFigure(s->normalizedValue()), shown_speed_lever_, all,
-             "%");
+        Show(speed_lever_figures.get(),
+             FigureOf(speed_lever_value_, s->normalizedValue(), LeverFigure), shown_speed_lever_,
+             all, "%");
     if (const eng::Slider* s = brake_lever.get())
-        Show(brake_lever_figures.get(), LeverFigure(s->normalizedValue()), shown_brake_lever_, all,
-             "%");
+        Show(brake_lever_figures.get(),
+             FigureOf(brake_lever_value_, s->normalizedValue(), LeverFigure), shown_brake_lever_,
+             all, "%");
     if (const SwitchButton* d = direction.get()) {
         if (eng::Text* f = forward_letter.get()) f->SetColor(d->isOn ? unlit : lit);
         if (eng::Text* r = reverse_letter.get()) r->SetColor(d->isOn ? lit : unlit);

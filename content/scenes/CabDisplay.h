@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Color.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
@@ -51,6 +53,19 @@ public:
 private:
     void Refresh(bool all);
 
+    // A figure and the reading it was worked out from: the same reading, to the bit, gives
+    // the same figure without rounding it again.
+    struct Figure {
+        int shown = 0;
+        std::uint32_t from = 0;
+        bool known = false;
+    };
+    template <class Round>
+    static int FigureOf(Figure& f, float reading, Round round);
+
+    Figure speed_;
+    Figure speed_lever_value_;
+    Figure brake_lever_value_;
     int shown_speed_ = 0;
     int shown_speed_lever_ = 0;
     int shown_brake_lever_ = 0;

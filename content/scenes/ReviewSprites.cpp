@@ -7,9 +7,9 @@
 namespace metro::content {
 
 std::shared_ptr<const eng::Sprite> ReviewSprites::Star() {
-    static const std::shared_ptr<const eng::Sprite> sprite = [] {
-        constexpr float kSize = 64.0f, kOuter = 31.0f, kInner = 12.5f;
-        SpritePainter p({kSize, kSize}, 1.0f);
+    constexpr float kSize = 64.0f;
+    static const auto sprite = SpritePainter::Deferred({kSize, kSize}, 1.0f, [](SpritePainter& p) {
+        constexpr float kOuter = 31.0f, kInner = 12.5f;
         const eng::Vector2 c{kSize / 2, kSize / 2 - 1.5f};
         eng::Vector2 outer[5], inner[5];
         for (int k = 0; k < 5; ++k) {
@@ -24,17 +24,14 @@ std::shared_ptr<const eng::Sprite> ReviewSprites::Star() {
             const eng::Vector2 tip[3] = {outer[k], inner[k], inner[(k + 4) % 5]};
             p.Polygon(tip, eng::Color::white());
         }
-        return p.ToSprite();
-    }();
+    });
     return sprite;
 }
 
 std::shared_ptr<const eng::Sprite> ReviewSprites::Dot() {
-    static const std::shared_ptr<const eng::Sprite> sprite = [] {
-        SpritePainter p({32, 32}, 1.0f);
+    static const auto sprite = SpritePainter::Deferred({32, 32}, 1.0f, [](SpritePainter& p) {
         p.Circle({16, 16}, 15, eng::Color::white());
-        return p.ToSprite();
-    }();
+    });
     return sprite;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/scenes/UiBuild.h"
+#include "engine/ui/ExactComponent.h"
 #include "engine/ui/Text.h"
 
 namespace metro::content {
@@ -15,9 +16,15 @@ constexpr float kMostSqueeze = kReferenceHeight - ui::kSmallestCanvas.y;
 
 float ShortScreenLayout::Squeeze() const {
     const eng::RectTransform* c = canvas.get();
-    if (!c) c = gameObject().GetComponent<eng::RectTransform>();
+    if (!c) c = eng::ExactComponent<eng::RectTransform>(gameObject());
     if (!c) return 0;
-    const float h = c->rect().height;
+    eng::Canvas* root = root_.get();
+    if (!root || &root->gameObject() != &c->gameObject()) {
+        root = eng::ExactComponent<eng::Canvas>(c->gameObject());
+        root_ = root;
+    }
+    // A root canvas's rectangle is the screen in canvas units.
+    const float h = root && root->isRootCanvas() ? root->size().y : c->rect().height;
     return std::clamp(kReferenceHeight - h, 0.0f, kMostSqueeze);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace metro::content {
@@ -60,6 +61,9 @@ private:
     };
     std::vector<Authored> authored_;
     float applied_ = -1;
+    // The Canvas found on the canvas's object, whose height is the screen's when it is a
+    // root: asked every frame, so not searched for among the object's components each time.
+    mutable eng::Ref<eng::Canvas> root_;
 };
 
 }  // namespace metro::content

@@ -33,11 +33,14 @@ float BoxDistance(Vector2 p, Vector2 centre, Vector2 half, float radius) {
 
 }  // namespace
 
-SpritePainter::SpritePainter(Vector2 size, float scale)
+SpritePainter::SpritePainter(Vector2 size, float scale) : SpritePainter(SizeOnly{}, size, scale) {
+    rgba_.assign(std::size_t(width_) * std::size_t(height_) * 4, 0.0f);
+}
+
+SpritePainter::SpritePainter(SizeOnly, Vector2 size, float scale)
     : width_(std::max(1, int(std::lround(size.x * scale)))),
       height_(std::max(1, int(std::lround(size.y * scale)))),
-      scale_(scale),
-      rgba_(std::size_t(width_) * std::size_t(height_) * 4, 0.0f) {}
+      scale_(scale) {}
 
 template <class Distance, class Paint>
 void SpritePainter::Shape(Vector2 min, Vector2 max, Distance distance, Paint color) {
@@ -239,6 +242,11 @@ std::vector<std::uint8_t> SpritePainter::Pixels() const {
 std::shared_ptr<const eng::Sprite> SpritePainter::ToSprite(float border) const {
     auto texture = std::make_shared<eng::Texture2D>();
     texture->SetPixels(width_, height_, Pixels());
+    return SpriteOf(std::move(texture), border);
+}
+
+std::shared_ptr<const eng::Sprite> SpritePainter::SpriteOf(std::shared_ptr<eng::Texture2D> texture,
+                                                           float border) const {
     texture->SetReadable(false);  // only drawn
     const float b = border * scale_;
     return eng::Sprite::Create(texture, eng::Rect{0, 0, float(width_), float(height_)},

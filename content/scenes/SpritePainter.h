@@ -6,6 +6,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
+#include "engine/platform/Texture2D.h"
 #include "engine/ui/Sprite.h"
 
 namespace metro::content {
@@ -47,10 +48,30 @@ public:
     // The picture as a sprite. `border` (in units) makes it a nine-slice sprite whose edges
     // keep their size; the sprite shows one unit per canvas unit.
     std::shared_ptr<const eng::Sprite> ToSprite(float border = 0.0f) const;
+    // The same sprite for a drawing made only when its pixels are first needed (a headless
+    // ride never needs them): `draw(painter)` draws on a SpritePainter(size, scale). It runs
+    // later and maybe on another thread, so it holds what it uses by value.
+    template <class Draw>
+    static std::shared_ptr<const eng::Sprite> Deferred(eng::Vector2 size, float scale, Draw draw,
+                                                       float border = 0.0f) {
+        const SpritePainter blank(SizeOnly{}, size, scale);
+        return blank.SpriteOf(eng::Texture2D::Painted(blank.width_, blank.height_,
+                                                      [size, scale, draw] {
+                                                          SpritePainter p(size, scale);
+                                                          draw(p);
+                                                          return p.Pixels();
+                                                      }),
+                              border);
+    }
     // Straight-alpha RGBA8, top row first (what the texture takes).
     std::vector<std::uint8_t> Pixels() const;
 
 private:
+    // Only the size of a picture, without its pixels.
+    struct SizeOnly {};
+    SpritePainter(SizeOnly, eng::Vector2 size, float scale);
+    std::shared_ptr<const eng::Sprite> SpriteOf(std::shared_ptr<eng::Texture2D> texture,
+                                                float border) const;
     // Covers each pixel of the shape's bounds with the coverage of `distance(p)` (units,
     // negative inside) and the colour `color(p)`.
     template <class Distance, class Paint>

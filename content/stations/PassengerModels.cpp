@@ -52,10 +52,9 @@ constexpr float kHallBoost = 1.25f;
 
 // An upright rounded part (an elliptic cylinder) from `bottom` up by `height`.
 void Round(PartMesh& m, Vector3 bottom, float height, float width, float depth, Color color) {
-    eng::MeshBuilder::Append(
-        *m.mesh(), eng::MeshBuilder::Cylinder(0.5f, height, kRound, true, color),
-        eng::Matrix4x4::TRS(bottom + Vector3(0, height * 0.5f, 0), eng::Quaternion::identity(),
-                            {width, 1.0f, depth}));
+    m.Add(eng::MeshBuilder::Cylinder(0.5f, height, kRound, true, color),
+          eng::Matrix4x4::TRS(bottom + Vector3(0, height * 0.5f, 0), eng::Quaternion::identity(),
+                              {width, 1.0f, depth}));
 }
 
 // A limb hanging from a pivot: the pivot object turns, the rounded limb hangs below it with

@@ -8,6 +8,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/gfx/Material.h"
 #include "engine/physics/Mesh.h"
+#include "engine/physics/MeshAssembly.h"
 #include "engine/scene/GameObject.h"
 
 namespace metro::content {
@@ -31,7 +32,11 @@ public:
     PartMesh& Cylinder(eng::Vector3 centre, eng::Quaternion rotation, float radius, float height,
                        eng::Color color, int segments = 12);
 
-    std::shared_ptr<eng::Mesh> mesh() const { return mesh_; }
+    // Any mesh, moved by `transform` (see MeshBuilder::Append).
+    PartMesh& Add(const eng::Mesh& part, const eng::Matrix4x4& transform);
+
+    // The mesh of every part added so far.
+    std::shared_ptr<eng::Mesh> mesh() const;
 
     // Puts a mesh on an object with a renderer drawing it in that material.
     static void Attach(eng::GameObject& object, std::shared_ptr<eng::Mesh> mesh,
@@ -39,6 +44,8 @@ public:
 
 private:
     std::shared_ptr<eng::Mesh> mesh_;
+    eng::MeshAssembly parts_;
+    mutable bool changed_ = false;  // parts added since mesh_ last took them
 };
 
 }  // namespace metro::content

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Mathf.h"
+#include "engine/physics/MeshAssembly.h"
 
 namespace eng {
 
@@ -118,64 +119,9 @@ Mesh MeshBuilder::Cylinder(float radius, float height, int segments, bool caps, 
 }
 
 void MeshBuilder::Append(Mesh& into, const Mesh& part, const Matrix4x4& transform) {
-    const std::size_t base = into.vertexCount(), count = part.vertexCount();
-    const bool withNormals = !into.normals().empty() || !part.normals().empty();
-    const bool withUV = !into.uv().empty() || !part.uv().empty();
-    const bool withColors = !into.colors().empty() || !part.colors().empty();
-
-    // A mesh that lacks normals gets smooth ones computed, as RecalculateNormals would.
-    auto normalsOf = [](const Mesh& m) {
-        if (!m.normals().empty() || m.vertexCount() == 0) return m.normals();
-        Mesh copy = m;
-        copy.RecalculateNormals();
-        return copy.normals();
-    };
-
-    std::vector<Vector3> vertices = into.vertices();
-    vertices.reserve(base + count);
-    for (const Vector3& v : part.vertices()) vertices.push_back(transform.MultiplyPoint3x4(v));
-
-    std::vector<Vector3> normals;
-    if (withNormals) {
-        normals = normalsOf(into);
-        normals.reserve(base + count);
-        const Matrix4x4 normalMatrix = transform.inverse().transpose();
-        for (const Vector3& n : normalsOf(part))
-            normals.push_back(normalMatrix.MultiplyVector(n).normalized());
-    }
-    std::vector<Vector2> uv;
-    if (withUV) {
-        uv = into.uv();
-        uv.resize(base, Vector2{});
-        uv.insert(uv.end(), part.uv().begin(), part.uv().end());
-        uv.resize(base + count, Vector2{});
-    }
-    std::vector<Color> colors;
-    if (withColors) {
-        colors = into.colors();
-        colors.resize(base, Color::white());
-        colors.insert(colors.end(), part.colors().begin(), part.colors().end());
-        colors.resize(base + count, Color::white());
-    }
-
-    // A mirroring transform turns clockwise into counter-clockwise: swap two corners back.
-    const float det =
-        transform(0, 0) * (transform(1, 1) * transform(2, 2) - transform(1, 2) * transform(2, 1)) -
-        transform(0, 1) * (transform(1, 0) * transform(2, 2) - transform(1, 2) * transform(2, 0)) +
-        transform(0, 2) * (transform(1, 0) * transform(2, 1) - transform(1, 1) * transform(2, 0));
-    std::vector<std::uint32_t> triangles = into.triangles();
-    triangles.reserve(triangles.size() + part.triangles().size());
-    const auto& src = part.triangles();
-    for (std::size_t i = 0; i + 2 < src.size(); i += 3) {
-        const std::uint32_t a = src[i] + std::uint32_t(base), b = src[i + 1] + std::uint32_t(base),
-                            c = src[i + 2] + std::uint32_t(base);
-        if (det < 0)
-            triangles.insert(triangles.end(), {a, c, b});
-        else
-            triangles.insert(triangles.end(), {a, b, c});
-    }
-    into.Assign(std::move(vertices), std::move(normals), std::move(uv), std::move(colors),
-                std::move(triangles));
+    MeshAssembly assembly(into);
+    assembly.Append(part, transform);
+    assembly.MoveTo(into);
 }
 
 }  // namespace eng

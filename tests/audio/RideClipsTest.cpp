@@ -71,6 +71,7 @@ TEST(RideClipsTest, ClipsAreAudibleUnclippedAndOfTheirLength) {
         EXPECT_EQ(c.clip->frequency(), RideClips::kFrequency) << c.name;
         EXPECT_NEAR(c.clip->length(), c.seconds, 0.01f) << c.name;
         const std::vector<float>& s = *c.clip->data();
+        EXPECT_EQ(s.size(), c.clip->samples()) << c.name << ": made as long as announced";
         const Levels l = Measure(s);
         EXPECT_LE(l.peak, 0.95f) << c.name << ": clipped";
         EXPECT_GT(l.rms, 0.02f) << c.name << ": near silent";

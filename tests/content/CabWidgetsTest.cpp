@@ -23,12 +23,16 @@
 #include "engine/platform/MemoryPrefsStore.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "ride/MainController.h"
 #include "ride/Mesurer.h"
@@ -400,4 +404,29 @@ TEST_F(CabFixture, TheTunnelFadesIntoTheDarkBeforeTheFarPlane) {
     EXPECT_LE(eng::RenderSettings::fogEndDistance(), cam.farClipPlane());
     EXPECT_GT(eng::RenderSettings::fogStartDistance(), 60.0f) << "the next hundred metres clear";
     eng::RenderSettings::Reset();
+}
+
+// A ride without a window or a sound device never needs the cab's pictures or the ride's
+// sounds: those not made yet when the ride is built stay unmade while it runs (the first
+// renderer or audio device to read one makes them all).
+TEST_F(CabFixture, AHeadlessRideNeitherPaintsNorSynthesises) {
+    Load();
+    std::vector<const eng::Texture2D*> pictures;
+    std::vector<const eng::AudioClip*> sounds;
+    for (eng::GameObject* root : eng::SceneManager::GetActiveScene().GetRootGameObjects()) {
+        for (const eng::Image* image : root->GetComponentsInChildren<eng::Image>(true))
+            if (image->sprite() && image->sprite()->texture()->pixelsPending())
+                pictures.push_back(image->sprite()->texture().get());
+        for (const eng::AudioSource* source : root->GetComponentsInChildren<eng::AudioSource>(true))
+            if (source->clip() && source->clip()->dataPending())
+                sounds.push_back(source->clip().get());
+    }
+    if (pictures.empty() || sounds.empty())
+        GTEST_SKIP() << "this process made the ride's pictures or sounds before";
+    // Full speed ahead for a while: the gauges turn, the wheels knock, the motors hum.
+    Cab().speed_lever->SetValue(1.0f);
+    for (int frame = 0; frame < 600; ++frame) runtime.Step();
+    EXPECT_GT(mc->move_speed, 5.0f) << "the train ran";
+    for (const eng::Texture2D* t : pictures) EXPECT_TRUE(t->pixelsPending());
+    for (const eng::AudioClip* c : sounds) EXPECT_TRUE(c->dataPending()) << c->name();
 }

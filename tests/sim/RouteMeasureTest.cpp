@@ -122,5 +122,59 @@ TEST(RouteMeasure, AnswersAsAPlainWalkOverEveryWaypoint) {
     }
 }
 
+// Asked every frame, as the autopilot asks, a point out of reach is given as such again
+// without a fresh look while the head gains little way: the answer must still turn to found
+// on the very frame the plain walk first finds it, as the train draws near with limits short
+// enough for that to happen many times in a ride.
+TEST(RouteMeasure, APointOutOfReachIsFoundOnTheFrameItComesIntoReach) {
+    SimOptions o;
+    o.line = 1;
+    o.seed = 3;
+    o.maxSeconds = 120;
+    RouteMeasure route;
+    constexpr float kLimits[] = {150.0f, 400.0f, 1500.0f};
+    struct Seen {
+        eng::Vector3 point;
+        float limit;
+        bool found;
+    };
+    std::vector<Seen> before;
+    int asked = 0, came_into_reach = 0;
+    GameRide(o, {}, [&] {
+        const MainController* mc = MainController::Instance.get();
+        if (!mc || mc->pause) return true;
+        std::vector<eng::Vector3> points;
+        const SubwayNode* n = mc->node.get();
+        for (int hops = 0; n && hops < 6 && points.size() < 2; ++hops) {
+            if (const Station* st = n->GetComponent<Station>())
+                if (const eng::GameObject* sign = st->GetStopSign(!mc->revers).get())
+                    points.push_back(sign->transform().position());
+            n = mc->revers ? n->prev.get() : n->next.get();
+        }
+        std::vector<Seen> now;
+        for (const eng::Vector3& p : points) {
+            for (float limit : kLimits) {
+                float want = 0, got = 0;
+                const bool want_found = PlainWalk(*mc, p, limit, want);
+                const bool got_found = route.Distance(*mc, p, limit, got);
+                ++asked;
+                EXPECT_EQ(got_found, want_found) << "limit " << limit << ", frame " << asked;
+                if (got_found && want_found) {
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(got),
+                              std::bit_cast<std::uint32_t>(want));
+                }
+                for (const Seen& s : before)
+                    if (s.point == p && s.limit == limit && !s.found && want_found)
+                        ++came_into_reach;
+                now.push_back({p, limit, want_found});
+            }
+        }
+        before = std::move(now);
+        return !HasFailure();
+    });
+    EXPECT_GT(asked, 10000);
+    EXPECT_GE(came_into_reach, 4) << "the ride must bring points into reach for this to tell";
+}
+
 }  // namespace
 }  // namespace metro::testing
