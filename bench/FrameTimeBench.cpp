@@ -21,12 +21,14 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/DesktopSession.h"
+#include "bench/AllocationCounter.h"
 #include "content/scenes/Scenes.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/glfw/GlfwWindow.h"
@@ -91,7 +93,9 @@ public:
         const bool counting = frame >= kWarmUpFrames && frame % kCountEvery == 0;
         renderer_.SetWorkCounting(counting);
         renderer_.SetPassTiming(counting);
+        const bench::AllocationCounter allocations;
         draw();
+        const std::int64_t allocated = allocations.Count();
         eng::gl::glFinish();
         const Clock::time_point now = Clock::now();
         const double cpu = CpuMilliseconds();
@@ -118,6 +122,9 @@ public:
             times_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
             cpuTimes_.push_back(cpu - lastCpu_);
             if (phase) phaseTimes_[std::size_t(*phase)].push_back(times_.back());
+            drawAllocations_ += allocated;
+            framesAllocating_ += allocated > 0;
+            if (allocated > 0) allocatingMs_ += times_.back();
         }
         last_ = now;
         lastCpu_ = cpu;
@@ -151,6 +158,12 @@ public:
                 std::count_if(t.begin(), t.end(), [](double ms) { return ms > kDisplayFrameMs; }));
         };
         state.counters["frames_over_16.7ms"] = slow(times_);
+        // Heap allocations while drawing the timed frames, and the frames that made any: a
+        // steady frame makes none, a frame that meets something for the first time may.
+        state.counters["draw_allocations"] = double(drawAllocations_);
+        state.counters["frames_allocating"] = double(framesAllocating_);
+        if (framesAllocating_ > 0)
+            state.counters["allocating_ms_mean"] = allocatingMs_ / double(framesAllocating_);
         for (std::size_t p = 0; p < phaseTimes_.size(); ++p) {
             std::vector<double>& t = phaseTimes_[p];
             const std::string name = kPhaseNames[p];
@@ -197,6 +210,8 @@ private:
            uiFragments_ = 0, uiBlended_ = 0, uiOpaque_ = 0, uiUnfiltered_ = 0, uiBatches_ = 0,
            uiBaked_ = 0, uiBakedNow_ = 0, draws_ = 0, triangles_ = 0;
     long long counted_ = 0;
+    std::int64_t drawAllocations_ = 0, framesAllocating_ = 0;
+    double allocatingMs_ = 0;
 };
 
 bool OpenSession(benchmark::State& state, metro::DesktopSession& session) {
