@@ -48,6 +48,16 @@ eng::Vector3 Upper(eng::Vector3 a, eng::Vector3 b) {
 
 }  // namespace
 
+namespace {
+// Project in two parts, so that Touches can stop after the first with the same figures.
+float AlongOf(eng::Vector3 a, eng::Vector3 ab, eng::Vector3 p, float length) {
+    return eng::Vector3::Dot(p - a, ab) / length;
+}
+float AsideOf(eng::Vector3 a, eng::Vector3 ab, eng::Vector3 p, float along, float length) {
+    return eng::Vector3::Distance(a + ab * (along / length), p);
+}
+}  // namespace
+
 void RouteMeasure::Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along,
                            float& length, float& aside) {
     const eng::Vector3 ab = b - a;
@@ -57,12 +67,25 @@ void RouteMeasure::Project(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float
         aside = eng::Vector3::Distance(a, p);
         return;
     }
-    along = eng::Vector3::Dot(p - a, ab) / length;
-    aside = eng::Vector3::Distance(a + ab * (along / length), p);
+    along = AlongOf(a, ab, p, length);
+    aside = AsideOf(a, ab, p, along, length);
 }
 
 bool RouteMeasure::Matches(float along, float length, float aside) {
     return aside < kAside && along >= 0 && along <= length;
+}
+
+bool RouteMeasure::Touches(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along) {
+    const eng::Vector3 ab = b - a;
+    const float length = ab.magnitude();
+    if (length < 1e-6f) {
+        along = 0;
+        return Matches(along, length, eng::Vector3::Distance(a, p));
+    }
+    along = AlongOf(a, ab, p, length);
+    // Level with the stretch or not, the point's distance from it only counts when it is.
+    if (!(along >= 0 && along <= length)) return false;
+    return Matches(along, length, AsideOf(a, ab, p, along, length));
 }
 
 void RouteMeasure::Fill(Piece& piece, const SubwayNode& node,
@@ -192,11 +215,9 @@ bool RouteMeasure::MayFind(const MainController& mc, eng::Vector3 point, float l
                 // Near the point (or a run of long stretches): stretch by stretch.
                 for (; i <= run_end; ++i) {
                     const float stretch = piece.lengths[std::size_t(i)];
-                    if (!OutOfTouch(P[std::size_t(i - 1)], stretch, point)) {
-                        Project(P[std::size_t(i - 1)], P[std::size_t(i)], point, along, length,
-                                aside);
-                        if (Matches(along, length, aside)) return true;
-                    }
+                    if (!OutOfTouch(P[std::size_t(i - 1)], stretch, point) &&
+                        Touches(P[std::size_t(i - 1)], P[std::size_t(i)], point, along))
+                        return true;
                     counted += stretch;
                 }
             } else if (i == k * kRun + 1 && run_end == std::min((k + 1) * kRun, stretches)) {
@@ -349,12 +370,9 @@ bool RouteMeasure::Distance(const MainController& mc, eng::Vector3 point, float 
                 a = P[std::size_t(i - 1)];
                 b = P[std::size_t(i)];
                 const float stretch = piece.lengths[std::size_t(i)];
-                if (!OutOfTouch(a, stretch, point)) {
-                    Project(a, b, point, along, length, aside);
-                    if (Matches(along, length, aside)) {
-                        out = travelled + along;
-                        return true;
-                    }
+                if (!OutOfTouch(a, stretch, point) && Touches(a, b, point, along)) {
+                    out = travelled + along;
+                    return true;
                 }
                 travelled += stretch;
             }

@@ -32,6 +32,9 @@ public:
                         float& aside);
     // A point so projected lies level with the segment, beside its track (not the other one).
     static bool Matches(float along, float length, float aside);
+    // Project and Matches at once, with the same figures: whether the point matches the
+    // segment, and how far along it it lies when it does.
+    static bool Touches(eng::Vector3 a, eng::Vector3 b, eng::Vector3 p, float& along);
 
 private:
     struct Run {

@@ -182,43 +182,51 @@ void SpritePainter::Polygon(std::span<const Vector2> corners, Color color) {
         [=](Vector2) { return color; });
 }
 
-std::vector<std::uint8_t> SpritePainter::Pixels() const {
-    const std::size_t n = std::size_t(width_) * std::size_t(height_);
-    // Straight colours. Where nothing was drawn take the colour of a drawn neighbour (further
-    // out, the picture's average colour), so the smooth filtering of a rim blends toward the
-    // rim's own colour and not toward black.
-    std::vector<float> color(n * 3, 0.0f);
+std::vector<std::uint8_t> SpritePainter::Pixels() const& {
+    std::vector<float> rgba = rgba_;
+    return Straight(rgba, width_, height_);
+}
+
+std::vector<std::uint8_t> SpritePainter::Pixels() && {
+    return Straight(rgba_, width_, height_);
+}
+
+std::vector<std::uint8_t> SpritePainter::Straight(std::vector<float>& rgba, int width, int height) {
+    const std::size_t n = std::size_t(width) * std::size_t(height);
+    // Straight colours, in place of the premultiplied ones. Where nothing was drawn take the
+    // colour of a drawn neighbour (further out, the picture's average colour), so the smooth
+    // filtering of a rim blends toward the rim's own colour and not toward black.
     std::vector<char> known(n, 0);
     double average[3] = {0, 0, 0};
     std::size_t drawn = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const float a = rgba_[i * 4 + 3];
+        const float a = rgba[i * 4 + 3];
         if (a <= 1e-4f) continue;
         for (std::size_t k = 0; k < 3; ++k) {
-            color[i * 3 + k] = rgba_[i * 4 + k] / a;
-            average[k] += double(color[i * 3 + k]);
+            rgba[i * 4 + k] = rgba[i * 4 + k] / a;
+            average[k] += double(rgba[i * 4 + k]);
         }
         known[i] = 1;
         ++drawn;
     }
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(width_) + std::size_t(x);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
             if (known[i]) continue;
             float sum[3] = {0, 0, 0};
             int count = 0;
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                    const std::size_t j = std::size_t(ny) * std::size_t(width_) + std::size_t(nx);
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                    const std::size_t j = std::size_t(ny) * std::size_t(width) + std::size_t(nx);
                     if (known[j] != 1) continue;
-                    for (std::size_t k = 0; k < 3; ++k) sum[k] += color[j * 3 + k];
+                    for (std::size_t k = 0; k < 3; ++k) sum[k] += rgba[j * 4 + k];
                     ++count;
                 }
             }
             for (std::size_t k = 0; k < 3; ++k)
-                color[i * 3 + k] =
+                rgba[i * 4 + k] =
                     count ? sum[k] / float(count) : float(drawn ? average[k] / double(drawn) : 0.0);
             known[i] = 2;  // filled in, not drawn: not a source for its neighbours
         }
@@ -227,13 +235,12 @@ std::vector<std::uint8_t> SpritePainter::Pixels() const {
     auto byte = [](float v) {
         return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
     };
-    for (int row = 0; row < height_; ++row) {
-        const int y = height_ - 1 - row;  // the texture's top row first
-        for (int x = 0; x < width_; ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(width_) + std::size_t(x);
-            std::uint8_t* p = &out[(std::size_t(row) * std::size_t(width_) + std::size_t(x)) * 4];
-            for (int k = 0; k < 3; ++k) p[k] = byte(color[i * 3 + std::size_t(k)]);
-            p[3] = byte(rgba_[i * 4 + 3]);
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;  // the texture's top row first
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
+            std::uint8_t* p = &out[(std::size_t(row) * std::size_t(width) + std::size_t(x)) * 4];
+            for (std::size_t k = 0; k < 4; ++k) p[k] = byte(rgba[i * 4 + k]);
         }
     }
     return out;

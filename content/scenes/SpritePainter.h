@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -59,12 +60,14 @@ public:
                                                       [size, scale, draw] {
                                                           SpritePainter p(size, scale);
                                                           draw(p);
-                                                          return p.Pixels();
+                                                          return std::move(p).Pixels();
                                                       }),
                               border);
     }
-    // Straight-alpha RGBA8, top row first (what the texture takes).
-    std::vector<std::uint8_t> Pixels() const;
+    // Straight-alpha RGBA8, top row first (what the texture takes). A painter about to go
+    // turns its own buffer into the pixels, without a second one beside it.
+    std::vector<std::uint8_t> Pixels() const&;
+    std::vector<std::uint8_t> Pixels() &&;
 
 private:
     // Only the size of a picture, without its pixels.
@@ -72,6 +75,9 @@ private:
     SpritePainter(SizeOnly, eng::Vector2 size, float scale);
     std::shared_ptr<const eng::Sprite> SpriteOf(std::shared_ptr<eng::Texture2D> texture,
                                                 float border) const;
+    // Turns premultiplied `rgba` (bottom row first) into straight colours in place, and those
+    // into RGBA8 top row first.
+    static std::vector<std::uint8_t> Straight(std::vector<float>& rgba, int width, int height);
     // Covers each pixel of the shape's bounds with the coverage of `distance(p)` (units,
     // negative inside) and the colour `color(p)`.
     template <class Distance, class Paint>

@@ -121,9 +121,13 @@ void TrackMesh::Append(const eng::Mesh& mesh, const eng::Matrix4x4& transform) {
 
 std::shared_ptr<eng::Mesh> TrackMesh::Build(std::string_view name) const {
     auto mesh = std::make_shared<eng::Mesh>(name);
-    // A mesh never tiled is for an untextured material: it carries no texture coordinates.
-    mesh->Assign(vertices_, normals_, tiled_ ? uv_ : std::vector<Vector2>(), colors_, triangles_);
+    Fill(*mesh);
     return mesh;
+}
+
+void TrackMesh::Fill(eng::Mesh& mesh) const {
+    // A mesh never tiled is for an untextured material: it carries no texture coordinates.
+    mesh.Assign(vertices_, normals_, tiled_ ? uv_ : std::vector<Vector2>(), colors_, triangles_);
 }
 
 }  // namespace metro::content

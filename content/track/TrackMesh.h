@@ -50,6 +50,18 @@ public:
 
     bool empty() const { return triangles_.empty(); }
     std::shared_ptr<eng::Mesh> Build(std::string_view name) const;
+    // Gives `mesh` the faces drawn so far.
+    void Fill(eng::Mesh& mesh) const;
+    // A mesh made only when first read (scenery a headless ride never draws): `draw(track)`
+    // draws it on a TrackMesh then, maybe on another thread, from what it captured.
+    template <class Draw>
+    static std::shared_ptr<eng::Mesh> Deferred(std::string_view name, Draw draw) {
+        return eng::Mesh::Deferred(name, [draw](eng::Mesh& mesh) {
+            TrackMesh m;
+            draw(m);
+            m.Fill(mesh);
+        });
+    }
 
     // A point of a cross-section placed at a path point.
     static eng::Vector3 Place(const PathPoint& at, eng::Vector2 p) {

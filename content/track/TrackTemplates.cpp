@@ -77,6 +77,8 @@ struct Kit {
     // surfaces take that light back as a brighter material. The walls are tiled.
     std::shared_ptr<eng::Material> hall = std::make_shared<eng::Material>("hall");
     std::shared_ptr<eng::Material> tiles = std::make_shared<eng::Material>("tiles");
+    // The platforms look like the rest of the hall, but stand in front of its floor and walls.
+    std::shared_ptr<eng::Material> platform = std::make_shared<eng::Material>("platform");
     std::vector<eng::Ref<GameObject>> figures;
     std::shared_ptr<eng::AnimatorController> walk;
     Kit() {
@@ -88,14 +90,21 @@ struct Kit {
         tiles->SetColor(lit);
         tiles->SetEmissionColor(kHallGlow);
         tiles->SetMainTexture(StationTiles::Texture());
+        platform->SetColor(lit);
+        platform->SetEmissionColor(hall->emissionColor());
+        // The shells of tunnels and halls are behind everything in them: drawn last, they are
+        // not shaded where the track, the trains and the platforms stand in front of them.
+        for (const auto& m : {structure, hall, tiles})
+            m->SetRenderQueue(eng::Material::kEnclosureQueue);
     }
 };
 
 // The meshes of one template: shared assets of every copy of it.
 struct Meshes {
     std::shared_ptr<eng::Mesh> track, collider, shell, lamps, fittings;
-    std::shared_ptr<eng::Mesh> tiles;  // a station's tiled walls
-    bool hall = false;                 // the shell is a lit station hall
+    std::shared_ptr<eng::Mesh> tiles;                // a station's tiled walls
+    std::shared_ptr<eng::Mesh> platforms = nullptr;  // a station's platforms
+    bool hall = false;                               // the shell is a lit station hall
 };
 
 // Each mesh handed out keeps its whole set alive, so a set lives exactly as long as some
@@ -105,8 +114,8 @@ Meshes Shared(const std::shared_ptr<Meshes>& set) {
     auto share = [&](const std::shared_ptr<eng::Mesh>& m) {
         return m ? std::shared_ptr<eng::Mesh>(set, m.get()) : nullptr;
     };
-    return {share(set->track),    share(set->collider), share(set->shell), share(set->lamps),
-            share(set->fittings), share(set->tiles),    set->hall};
+    return {share(set->track),    share(set->collider), share(set->shell),     share(set->lamps),
+            share(set->fittings), share(set->tiles),    share(set->platforms), set->hall};
 }
 
 Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
@@ -115,7 +124,8 @@ Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
     if (!set) {
         set = std::make_shared<Meshes>(build());
         // Only the collider is read back (the rail walk, the probes); the rest is scenery.
-        for (const auto& m : {set->track, set->shell, set->lamps, set->fittings, set->tiles})
+        for (const auto& m :
+             {set->track, set->shell, set->lamps, set->fittings, set->tiles, set->platforms})
             if (m) m->SetReadable(false);
         cache[name] = set;
     }
@@ -269,7 +279,9 @@ GameObject& Child(Transform& parent, const std::string& name, Vector3 at = {}, f
 
 void Show(GameObject& g, const std::shared_ptr<eng::Mesh>& mesh,
           const std::shared_ptr<eng::Material>& material) {
-    if (mesh && mesh->vertexCount() > 0) PartMesh::Attach(g, mesh, material);
+    // A mesh made when first drawn is never empty; asking would make it now.
+    if (mesh && (mesh->contentPending() || mesh->vertexCount() > 0))
+        PartMesh::Attach(g, mesh, material);
 }
 
 struct Built {
@@ -289,6 +301,8 @@ Built MakePiece(Transform& holder, const Kit& kit, const std::string& name, Node
     Show(Child(source.transform(), "Structure"), meshes.shell,
          meshes.hall ? kit.hall : kit.structure);
     if (meshes.tiles) Show(Child(source.transform(), "Tiles"), meshes.tiles, kit.tiles);
+    if (meshes.platforms)
+        Show(Child(source.transform(), "Platforms"), meshes.platforms, kit.platform);
     Show(Child(source.transform(), "Lamps"), meshes.lamps, kit.lamp);
     if (meshes.fittings) Show(Child(source.transform(), "Fittings"), meshes.fittings, kit.sign);
     Child(root.transform(), "EnterKey");
@@ -308,13 +322,14 @@ TrackTemplates::Piece Tunnel(Transform& holder, const Kit& kit, const std::strin
     TrackPath direct = centre.Offset(D::track_offset);
     TrackPath revers = centre.Offset(-D::track_offset).Reversed();
     const Meshes meshes = Cached(name, [&] {
-        TrackMesh track, collider, shell, lamps;
-        for (const TrackPath* p : {&direct, &revers}) {
-            ColliderTrack(collider, *p, 2.0f);
-            VisualTrack(track, *p, 2.0f);
-        }
+        TrackMesh collider, shell, lamps;
+        for (const TrackPath* p : {&direct, &revers}) ColliderTrack(collider, *p, 2.0f);
         TunnelShell(shell, lamps, centre);
-        return Meshes{track.Build(name + " track"),
+        // The rails and sleepers are only seen: they are made when first drawn.
+        auto track = TrackMesh::Deferred(name + " track", [direct, revers](TrackMesh& m) {
+            for (const TrackPath* p : {&direct, &revers}) VisualTrack(m, *p, 2.0f);
+        });
+        return Meshes{std::move(track),
                       collider.Build(name + " rails"),
                       shell.Build(name + " tunnel"),
                       lamps.Build(name + " lamps"),
@@ -400,7 +415,7 @@ void NameBoard(Transform& root, const Kit& kit, Vector3 at, float yaw) {
 
 Meshes StationMeshes(const std::string& name, const StationLayout& L, const TrackPath& centre,
                      const TrackPath& direct, const TrackPath& revers) {
-    TrackMesh track, collider, shell, lamps, fittings, tiles;
+    TrackMesh track, collider, shell, lamps, fittings, tiles, platforms;
     tiles.SetTiling(StationTiles::repeat);
     for (const TrackPath* p : {&direct, &revers}) {
         ColliderTrack(collider, *p, 1.0f);
@@ -428,21 +443,22 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
     EndWall(shell, centre.End(), L.hall_half, top, {0, 0, -1}, kEndWall);
     PortalFrame(shell, centre.Start(), {0, 0, 1});
     PortalFrame(shell, centre.End(), {0, 0, -1});
-    // Platforms, their yellow edges, benches.
+    // Platforms, their yellow edges (drawn before the platforms' tops, which they stand on),
+    // benches.
     auto platform = [&](float x0, float x1, float z0, float z1) {
         Vector3 c((x0 + x1) * 0.5f, (kTrackFloor + D::platform_height) * 0.5f, (z0 + z1) * 0.5f);
         Vector3 size(x1 - x0, D::platform_height - kTrackFloor, z1 - z0);
-        shell.Box(Matrix4x4::Translate(c), size, kPlatform);
+        platforms.Box(Matrix4x4::Translate(c), size, kPlatform);
     };
     auto edge = [&](float x, float z0, float z1) {
-        shell.Box(Matrix4x4::Translate({x, D::platform_height + 0.004f, (z0 + z1) * 0.5f}),
-                  {0.3f, 0.008f, z1 - z0}, kPlatformEdge);
+        platforms.Box(Matrix4x4::Translate({x, D::platform_height + 0.004f, (z0 + z1) * 0.5f}),
+                      {0.3f, 0.008f, z1 - z0}, kPlatformEdge);
     };
     if (L.island) {
         float h = D::island_half_width;
-        platform(-h, h, D::island_platform_from, D::island_platform_to);
         edge(h - 0.15f, D::island_platform_from, D::island_platform_to);
         edge(-h + 0.15f, D::island_platform_from, D::island_platform_to);
+        platform(-h, h, D::island_platform_from, D::island_platform_to);
         for (float z = 50.0f; z < D::island_platform_to; z += 20.0f)
             tiles.Box(Matrix4x4::Translate({0, (D::platform_height + top(0)) * 0.5f, z}),
                       {0.5f, top(0) - D::platform_height, 0.5f}, kTile);
@@ -451,10 +467,10 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
                       kBench);
     } else {
         float e = D::track_offset + D::platform_edge;
-        platform(e, L.hall_half, D::side_platform_from, D::side_platform_to);
-        platform(-L.hall_half, -e, D::side_platform_from, D::side_platform_to);
         edge(e + 0.15f, D::side_platform_from, D::side_platform_to);
         edge(-e - 0.15f, D::side_platform_from, D::side_platform_to);
+        platform(e, L.hall_half, D::side_platform_from, D::side_platform_to);
+        platform(-L.hall_half, -e, D::side_platform_from, D::side_platform_to);
         for (float side : {1.0f, -1.0f})
             for (float z = 50.0f; z < D::side_platform_to; z += 30.0f)
                 shell.Box(Matrix4x4::Translate(
@@ -480,13 +496,10 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
             for (float yaw : {0.0f, 180.0f})
                 fittings.Append(*sortie, Matrix4x4::TRS({x, 3.6f, z}, Quaternion::Euler(0, yaw, 0),
                                                         Vector3::one()));
-    return Meshes{track.Build(name + " track"),
-                  collider.Build(name + " rails"),
-                  shell.Build(name + " hall"),
-                  lamps.Build(name + " lamps"),
-                  fittings.Build(name + " signs"),
-                  tiles.Build(name + " tiles"),
-                  true};
+    return Meshes{track.Build(name + " track"),         collider.Build(name + " rails"),
+                  shell.Build(name + " hall"),          lamps.Build(name + " lamps"),
+                  fittings.Build(name + " signs"),      tiles.Build(name + " tiles"),
+                  platforms.Build(name + " platforms"), true};
 }
 
 TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::string& name,
@@ -595,10 +608,13 @@ TrackTemplates::Piece EndLoop(Transform& holder, const Kit& kit, const std::stri
     const float half = 52.0f, depth = top.position.z + 6.0f, height = 7.0f;
 
     const Meshes meshes = Cached(name, [&] {
-        TrackMesh track, collider, shell, lamps, fittings;
+        TrackMesh collider, shell, lamps, fittings;
         ColliderTrack(collider, loop, 0.5f);
-        VisualTrack(track, loop, 0.5f);
-        VisualTrack(track, siding, 1.0f);
+        // The rails and sleepers are only seen: they are made when first drawn.
+        auto track = TrackMesh::Deferred(name + " track", [loop, siding](TrackMesh& m) {
+            VisualTrack(m, loop, 0.5f);
+            VisualTrack(m, siding, 1.0f);
+        });
         // The hall: floor, ceiling and walls, the tunnel opening in the near wall.
         auto box = [&](Vector3 c, Vector3 s, Color col) {
             shell.Box(Matrix4x4::Translate(c), s, col);
@@ -634,9 +650,12 @@ TrackTemplates::Piece EndLoop(Transform& holder, const Kit& kit, const std::stri
         for (float x = -40.0f; x <= 40.0f; x += 16.0f)
             for (float z = 10.0f; z < depth; z += 16.0f)
                 lamps.Box(Matrix4x4::Translate({x, height - 0.1f, z}), {1.2f, 0.1f, 0.3f}, kLamp);
-        return Meshes{track.Build(name + " track"),          collider.Build(name + " rails"),
-                      shell.Build(name + " hall"),           lamps.Build(name + " lamps"),
-                      fittings.Build(name + " buffer stop"), nullptr};
+        return Meshes{std::move(track),
+                      collider.Build(name + " rails"),
+                      shell.Build(name + " hall"),
+                      lamps.Build(name + " lamps"),
+                      fittings.Build(name + " buffer stop"),
+                      nullptr};
     });
     // One joint: the line meets the piece at its entry, and the exit anchor stands there too,
     // facing back out, so that an end piece put before a line's first piece lies before it.

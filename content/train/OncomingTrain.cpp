@@ -1,6 +1,7 @@
 #include "content/train/OncomingTrain.h"
 
 #include <memory>
+#include <utility>
 
 #include "content/train/CarBodyMesh.h"
 #include "content/train/ParkedTrainHider.h"
@@ -15,22 +16,26 @@ eng::GameObject& BuildOncomingTrain(eng::Transform* parent) {
     eng::GameObject& root = eng::GameObject::Create("OncomingTrain", parent);
     eng::GameObject& cars_go = eng::GameObject::Create("Cars", &root.transform());
 
-    PartMesh body("oncoming_train");
-    PartMesh lit("oncoming_train_lit");
-    for (int i = 0; i < cars; ++i) {
-        CarBodyMesh::Style style;
-        style.livery = eng::Color::Hex(0xc4512b);
-        style.front_cab = i == 0;
-        style.rear_cab = i == cars - 1;
-        style.leaves_in_mesh = true;
-        CarBodyMesh::Append(body, style, -G::coupling_pitch * float(i));
-        CarBodyMesh::AppendLit(lit, style, -G::coupling_pitch * float(i));
-    }
-    PartMesh::Attach(cars_go, body.mesh(), std::make_shared<eng::Material>("oncoming_paint"));
+    // The same train passes on every ride: its meshes are built once and kept for the run.
+    static const std::pair<std::shared_ptr<eng::Mesh>, std::shared_ptr<eng::Mesh>> meshes = [] {
+        PartMesh body("oncoming_train");
+        PartMesh lit("oncoming_train_lit");
+        for (int i = 0; i < cars; ++i) {
+            CarBodyMesh::Style style;
+            style.livery = eng::Color::Hex(0xc4512b);
+            style.front_cab = i == 0;
+            style.rear_cab = i == cars - 1;
+            style.leaves_in_mesh = true;
+            CarBodyMesh::Append(body, style, -G::coupling_pitch * float(i));
+            CarBodyMesh::AppendLit(lit, style, -G::coupling_pitch * float(i));
+        }
+        return std::pair{body.mesh(), lit.mesh()};
+    }();
+    PartMesh::Attach(cars_go, meshes.first, std::make_shared<eng::Material>("oncoming_paint"));
     auto interior =
         std::make_shared<eng::Material>("oncoming_interior", eng::Color(0.5f, 0.5f, 0.5f));
     interior->SetEmissionColor(CarBodyMesh::interior_glow);
-    PartMesh::Attach(eng::GameObject::Create("Lit", &cars_go.transform()), lit.mesh(), interior);
+    PartMesh::Attach(eng::GameObject::Create("Lit", &cars_go.transform()), meshes.second, interior);
 
     const float front = -G::end_gap;
     const float rear = -G::coupling_pitch * float(cars) + G::end_gap;

@@ -106,12 +106,13 @@ GameObject& BuildPlayerTrain(Transform* parent, int cars) {
     CarBodyMesh::Style middle_style;
     CarBodyMesh::Style tail_style;
     tail_style.rear_cab = true;
-    const auto head_mesh = CarBodyMesh::Build(head_style);
-    const auto middle_mesh = CarBodyMesh::Build(middle_style);
-    const auto tail_mesh = CarBodyMesh::Build(tail_style);
-    const auto head_lit = CarBodyMesh::BuildLit(head_style);
-    const auto middle_lit = CarBodyMesh::BuildLit(middle_style);
-    const auto tail_lit = CarBodyMesh::BuildLit(tail_style);
+    // The cars look the same on every ride: their meshes are built once and kept for the run.
+    static const auto head_mesh = CarBodyMesh::Build(head_style);
+    static const auto middle_mesh = CarBodyMesh::Build(middle_style);
+    static const auto tail_mesh = CarBodyMesh::Build(tail_style);
+    static const auto head_lit = CarBodyMesh::BuildLit(head_style);
+    static const auto middle_lit = CarBodyMesh::BuildLit(middle_style);
+    static const auto tail_lit = CarBodyMesh::BuildLit(tail_style);
 
     GameObject& head_go = GameObject::Create("Head", &root.transform());
     metro::MainTrain& head = head_go.AddComponent<metro::MainTrain>();

@@ -34,6 +34,17 @@ public:
     Vector2 mainTextureOffset() const { return mainTextureOffset_; }
     void SetMainTextureOffset(Vector2 o) { mainTextureOffset_ = o; }
 
+    // When surfaces with this material are drawn among the others: lower queues first, each
+    // queue near to far (opaque ones; see-through ones keep to their own queues, far to near).
+    // Where nothing meets at equal depth the picture is the same in any order; drawing what
+    // stands in front first saves shading what it hides.
+    static constexpr int kGeometryQueue = 2000;
+    // For what lies behind most of the rest: a hall's or a tunnel's shell around everything
+    // in it, the inside of a car seen only through its doors.
+    static constexpr int kEnclosureQueue = 2100;
+    int renderQueue() const { return renderQueue_; }
+    void SetRenderQueue(int queue) { renderQueue_ = queue; }
+
 private:
     std::string name_;
     Color color_ = Color::white();
@@ -41,6 +52,7 @@ private:
     std::shared_ptr<const Texture2D> mainTexture_;
     Vector2 mainTextureScale_{1, 1};
     Vector2 mainTextureOffset_{0, 0};
+    int renderQueue_ = kGeometryQueue;
 };
 
 }  // namespace eng

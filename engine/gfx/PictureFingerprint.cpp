@@ -67,6 +67,7 @@ void AddMaterial(Digest& d, const Material* m) {
     AddTexture(d, m->mainTexture().get());
     Add(d, m->mainTextureScale());
     Add(d, m->mainTextureOffset());
+    d.Add(m->renderQueue());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PendingAssets.h"
 
 namespace eng {
 
@@ -11,7 +12,42 @@ namespace {
 std::string Label(const std::string& name) {
     return "Mesh '" + name + "': ";
 }
+PendingAssets<Mesh>& Unmade() {
+    static PendingAssets<Mesh> pending;
+    return pending;
+}
 }  // namespace
+
+std::shared_ptr<Mesh> Mesh::Deferred(std::string_view name, std::function<void(Mesh&)> build) {
+    auto mesh = std::make_shared<Mesh>(name);
+    if (!build) return mesh;
+    mesh->builder_ = std::move(build);
+    mesh->version_ = 1;  // as if its arrays were set
+    Unmade().Add(mesh);
+    return mesh;
+}
+
+void Mesh::BuildPending() {
+    Unmade().MakeAll([](const Mesh& m) {
+        m.MakeNow(false);
+        return std::string();
+    });
+}
+
+void Mesh::MakeNow(bool all) const {
+    if (all) BuildPending();
+    if (!builder_) return;  // made with the others
+    const std::function<void(Mesh&)> build = std::move(builder_);
+    builder_ = nullptr;
+    Mesh made(name_);
+    build(made);
+    vertices_ = std::move(made.vertices_);
+    normals_ = std::move(made.normals_);
+    uv_ = std::move(made.uv_);
+    colors_ = std::move(made.colors_);
+    triangles_ = std::move(made.triangles_);
+    bounds_ = made.bounds_;
+}
 
 bool Mesh::CheckVertexArray(std::size_t size, std::size_t vertexCount,
                             std::string_view what) const {
@@ -39,6 +75,7 @@ bool Mesh::CheckTriangles(const std::vector<std::uint32_t>& triangles,
 }
 
 bool Mesh::SetVertices(std::vector<Vector3> vertices) {
+    Settle();
     if (!CheckTriangles(triangles_, vertices.size())) return false;
     if (vertices.size() != vertices_.size()) {
         normals_.clear();
@@ -53,6 +90,7 @@ bool Mesh::SetVertices(std::vector<Vector3> vertices) {
 
 template <class T>
 bool Mesh::SetVertexArray(std::vector<T>& field, std::vector<T> values, std::string_view what) {
+    Settle();
     if (!CheckVertexArray(values.size(), vertices_.size(), what)) return false;
     field = std::move(values);
     Changed();
@@ -70,6 +108,7 @@ bool Mesh::SetColors(std::vector<Color> colors) {
 }
 
 bool Mesh::SetTriangles(std::vector<std::uint32_t> triangles) {
+    Settle();
     if (!CheckTriangles(triangles, vertices_.size())) return false;
     triangles_ = std::move(triangles);
     Changed();
@@ -79,6 +118,7 @@ bool Mesh::SetTriangles(std::vector<std::uint32_t> triangles) {
 bool Mesh::Assign(std::vector<Vector3> vertices, std::vector<Vector3> normals,
                   std::vector<Vector2> uv, std::vector<Color> colors,
                   std::vector<std::uint32_t> triangles) {
+    Settle();
     const std::size_t n = vertices.size();
     if (!CheckVertexArray(normals.size(), n, "normals") || !CheckVertexArray(uv.size(), n, "uv") ||
         !CheckVertexArray(colors.size(), n, "colors") || !CheckTriangles(triangles, n))
@@ -94,7 +134,7 @@ bool Mesh::Assign(std::vector<Vector3> vertices, std::vector<Vector3> normals,
 }
 
 void Mesh::ReleaseArrays() {
-    if (readable_ || released_) return;
+    if (readable_ || released_ || builder_) return;
     releasedVertices_ = vertices_.size();
     releasedIndices_ = triangles_.size();
     // Swapped out rather than cleared, so that their memory goes back.
@@ -107,6 +147,7 @@ void Mesh::ReleaseArrays() {
 }
 
 void Mesh::Clear() {
+    Settle();
     vertices_.clear();
     normals_.clear();
     uv_.clear();
@@ -117,6 +158,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+    Settle();
     std::vector<Vector3> sums(vertices_.size());
     for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         const std::uint32_t a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
@@ -132,6 +174,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    Settle();
     if (vertices_.empty()) {
         bounds_ = {};
         return;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,20 +25,48 @@ namespace eng {
 //
 // The bounds always enclose the vertices (every setter recalculates them). `version()`
 // changes with every edit, so a renderer knows when to upload the mesh again.
+//
+// Scenery may be made only once something reads it (a headless ride never draws it): see
+// Deferred. Such a mesh reads exactly as if it had been made at once.
 class Mesh {
 public:
     Mesh() = default;
     explicit Mesh(std::string_view name) : name_(name) {}
 
+    // A mesh that `build` makes (through the setters of the mesh it is given) on the first
+    // read of its geometry, counts or bounds, or on its first edit. The first read makes every
+    // mesh still waiting (BuildPending), so that a renderer's first picture of a scene makes
+    // them all at once, side by side on several threads: `build` works from what it captured
+    // alone and must give valid arrays. Making it is not an edit: its version stays.
+    static std::shared_ptr<Mesh> Deferred(std::string_view name, std::function<void(Mesh&)> build);
+    // Makes every deferred mesh still waiting.
+    static void BuildPending();
+    bool contentPending() const { return static_cast<bool>(builder_); }
+
     const std::string& name() const { return name_; }
     void SetName(std::string_view name) { name_ = name; }
 
-    const std::vector<Vector3>& vertices() const { return vertices_; }
-    const std::vector<Vector3>& normals() const { return normals_; }
-    const std::vector<Vector2>& uv() const { return uv_; }
-    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<Vector3>& vertices() const {
+        Settle();
+        return vertices_;
+    }
+    const std::vector<Vector3>& normals() const {
+        Settle();
+        return normals_;
+    }
+    const std::vector<Vector2>& uv() const {
+        Settle();
+        return uv_;
+    }
+    const std::vector<Color>& colors() const {
+        Settle();
+        return colors_;
+    }
     // Three vertex indices per triangle.
-    const std::vector<std::uint32_t>& triangles() const { return triangles_; }
+    const std::vector<std::uint32_t>& triangles() const {
+        Settle();
+        return triangles_;
+    }
 
     // Each returns false (and logs why) when the data does not fit the mesh.
     bool SetVertices(std::vector<Vector3> vertices);
@@ -50,8 +80,12 @@ public:
                 std::vector<std::uint32_t> triangles);
     void Clear();
 
-    std::size_t vertexCount() const { return released_ ? releasedVertices_ : vertices_.size(); }
+    std::size_t vertexCount() const {
+        Settle();
+        return released_ ? releasedVertices_ : vertices_.size();
+    }
     std::size_t triangleCount() const {
+        Settle();
         return (released_ ? releasedIndices_ : triangles_.size()) / 3;
     }
 
@@ -64,7 +98,10 @@ public:
     bool arraysReleased() const { return released_; }
     // Frees the arrays of a mesh that is not readable; a readable mesh keeps them.
     void ReleaseArrays();
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const {
+        Settle();
+        return bounds_;
+    }
     std::uint64_t version() const { return version_; }
 
     // Smooth normals: each vertex gets the area-weighted average of the faces around it.
@@ -73,6 +110,12 @@ public:
     void RecalculateBounds();
 
 private:
+    // Makes a deferred mesh not made yet, with every other one waiting.
+    void Settle() const {
+        if (builder_) MakeNow(true);
+    }
+    // Runs the builder, if it has not run yet (with every other waiting one when `all`).
+    void MakeNow(bool all) const;
     bool CheckVertexArray(std::size_t size, std::size_t vertexCount, std::string_view what) const;
     bool CheckTriangles(const std::vector<std::uint32_t>& triangles, std::size_t vertexCount) const;
     template <class T>
@@ -83,12 +126,14 @@ private:
     }
 
     std::string name_;
-    std::vector<Vector3> vertices_;
-    std::vector<Vector3> normals_;
-    std::vector<Vector2> uv_;
-    std::vector<Color> colors_;
-    std::vector<std::uint32_t> triangles_;
-    Bounds bounds_;
+    // Mutable only so that a deferred mesh can be made on its first read.
+    mutable std::vector<Vector3> vertices_;
+    mutable std::vector<Vector3> normals_;
+    mutable std::vector<Vector2> uv_;
+    mutable std::vector<Color> colors_;
+    mutable std::vector<std::uint32_t> triangles_;
+    mutable Bounds bounds_;
+    mutable std::function<void(Mesh&)> builder_;
     std::uint64_t version_ = 0;
     bool readable_ = true;
     bool released_ = false;

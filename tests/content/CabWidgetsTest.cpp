@@ -18,6 +18,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Mathf.h"
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/MeshFilter.h"
 #include "engine/gfx/RenderSettings.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MemoryPrefsStore.h"
@@ -406,13 +407,14 @@ TEST_F(CabFixture, TheTunnelFadesIntoTheDarkBeforeTheFarPlane) {
     eng::RenderSettings::Reset();
 }
 
-// A ride without a window or a sound device never needs the cab's pictures or the ride's
-// sounds: those not made yet when the ride is built stay unmade while it runs (the first
-// renderer or audio device to read one makes them all).
+// A ride without a window or a sound device never needs the cab's pictures, the ride's
+// sounds or the track's scenery: those not made yet when the ride is built stay unmade while
+// it runs (the first renderer or audio device to read one makes them all).
 TEST_F(CabFixture, AHeadlessRideNeitherPaintsNorSynthesises) {
     Load();
     std::vector<const eng::Texture2D*> pictures;
     std::vector<const eng::AudioClip*> sounds;
+    std::vector<const eng::Mesh*> scenery;
     for (eng::GameObject* root : eng::SceneManager::GetActiveScene().GetRootGameObjects()) {
         for (const eng::Image* image : root->GetComponentsInChildren<eng::Image>(true))
             if (image->sprite() && image->sprite()->texture()->pixelsPending())
@@ -420,8 +422,11 @@ TEST_F(CabFixture, AHeadlessRideNeitherPaintsNorSynthesises) {
         for (const eng::AudioSource* source : root->GetComponentsInChildren<eng::AudioSource>(true))
             if (source->clip() && source->clip()->dataPending())
                 sounds.push_back(source->clip().get());
+        for (const eng::MeshFilter* filter : root->GetComponentsInChildren<eng::MeshFilter>(true))
+            if (filter->sharedMesh() && filter->sharedMesh()->contentPending())
+                scenery.push_back(filter->sharedMesh().get());
     }
-    if (pictures.empty() || sounds.empty())
+    if (pictures.empty() || sounds.empty() || scenery.empty())
         GTEST_SKIP() << "this process made the ride's pictures or sounds before";
     // Full speed ahead for a while: the gauges turn, the wheels knock, the motors hum.
     Cab().speed_lever->SetValue(1.0f);
@@ -429,4 +434,5 @@ TEST_F(CabFixture, AHeadlessRideNeitherPaintsNorSynthesises) {
     EXPECT_GT(mc->move_speed, 5.0f) << "the train ran";
     for (const eng::Texture2D* t : pictures) EXPECT_TRUE(t->pixelsPending());
     for (const eng::AudioClip* c : sounds) EXPECT_TRUE(c->dataPending()) << c->name();
+    for (const eng::Mesh* m : scenery) EXPECT_TRUE(m->contentPending()) << m->name();
 }

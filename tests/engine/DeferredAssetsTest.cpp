@@ -146,3 +146,41 @@ TEST(MeshAssembly, MatchesAppendingPartByPart) {
         EXPECT_FALSE(assembled.normals().empty());
     }
 }
+
+// A deferred mesh reads as if made at once: its counts and bounds make it (and every other
+// waiting one), making it is no edit, and an edit made before any read applies to it made.
+TEST(DeferredMesh, ReadsAsMadeAndMakesAllThatWaitOnce) {
+    std::atomic<int> runs{0};
+    auto box = [&runs](Vector3 size) {
+        return [&runs, size](Mesh& m) {
+            ++runs;
+            MeshBuilder::Append(m, MeshBuilder::Box(size));
+        };
+    };
+    auto a = Mesh::Deferred("a", box({2, 4, 6}));
+    auto b = Mesh::Deferred("b", box({1, 1, 1}));
+    auto c = Mesh::Deferred("c", box({1, 1, 1}));
+    auto dropped = Mesh::Deferred("dropped", box({1, 1, 1}));
+    dropped.reset();
+    const std::uint64_t version = a->version();
+    EXPECT_TRUE(a->contentPending());
+    a->SetReadable(false);
+    a->ReleaseArrays();  // nothing to free yet: still to be made
+    EXPECT_FALSE(a->arraysReleased());
+    EXPECT_EQ(runs.load(), 0);
+
+    EXPECT_EQ(a->vertexCount(), 24u);
+    EXPECT_EQ(runs.load(), 3) << "a, b and c; never the dropped one";
+    EXPECT_FALSE(b->contentPending());
+    EXPECT_EQ(a->version(), version) << "making it is not an edit";
+    EXPECT_EQ(a->bounds().size(), Vector3(2, 4, 6));
+    EXPECT_EQ(b->triangleCount(), 12u);
+
+    auto late = Mesh::Deferred("late", box({1, 1, 1}));
+    EXPECT_TRUE(late->SetColors(std::vector<Color>(24, Color::white())))
+        << "an edit first makes the mesh it edits";
+    EXPECT_EQ(late->vertexCount(), 24u);
+    EXPECT_EQ(runs.load(), 4);
+    EXPECT_NE(late->version(), version);
+    EXPECT_FALSE(c->contentPending());
+}

@@ -227,6 +227,70 @@ TEST_P(GlRendererTest, SeeThroughAndMirroredObjectsDraw) {
     EXPECT_GT(At(Column(1.2f), kH / 2).g, 250);
 }
 
+// Where two opaque surfaces meet at equal depth, the one in the later render queue shows,
+// whichever is given which.
+TEST_P(GlRendererTest, OpaqueSurfacesAreDrawnQueueByQueue) {
+    MakeCamera();
+    RenderSettings::SetAmbientLight(Color::white());
+    Material& red =
+        *Square(0, 0, 5, 0, Color(1, 0, 0)).GetComponent<MeshRenderer>()->sharedMaterial();
+    Material& green =
+        *Square(0, 0, 5, 0, Color(0, 1, 0)).GetComponent<MeshRenderer>()->sharedMaterial();
+    for (bool redLast : {true, false}) {
+        red.SetRenderQueue(redLast ? Material::kEnclosureQueue : Material::kGeometryQueue);
+        green.SetRenderQueue(redLast ? Material::kGeometryQueue : Material::kEnclosureQueue);
+        Draw();
+        const Rgb middle = At(kW / 2, kH / 2);
+        EXPECT_EQ(middle.r > 200, redLast) << "red drawn last: " << redLast;
+        EXPECT_EQ(middle.g > 200, !redLast) << "red drawn last: " << redLast;
+    }
+}
+
+// A shell round the camera: a wall filling the view 8 m ahead and another 8 m behind, so
+// that its middle is nearer the camera than anything standing in front of the wall.
+std::shared_ptr<Mesh> ShellRoundTheOrigin() {
+    const Mesh quad = MeshBuilder::Quad({40, 40});
+    std::vector<Vector3> v;
+    std::vector<std::uint32_t> t;
+    for (float z : {8.0f, -8.0f}) {
+        const auto base = std::uint32_t(v.size());
+        for (const Vector3& p : quad.vertices()) v.push_back({p.x, p.y, z});
+        for (std::uint32_t i : quad.triangles()) t.push_back(base + i);
+    }
+    auto mesh = std::make_shared<Mesh>();
+    EXPECT_TRUE(mesh->Assign(std::move(v), {}, {}, {}, std::move(t)));
+    return mesh;
+}
+
+// A shell in the enclosure queue is drawn after what stands in it, though its middle is
+// nearer: the same picture, without shading the shell behind what hides it.
+TEST_P(GlRendererTest, AShellInTheEnclosureQueueIsNotShadedBehindWhatStandsInIt) {
+    MakeCamera();
+    RenderSettings::SetAmbientLight(Color::white());
+    Square(0, 0, 5, 0, Color(1, 0, 0));  // covers kW / 5 x kH / 3 or so of the view
+    GameObject& shell = GameObject::Create("shell");
+    shell.AddComponent<MeshFilter>().SetSharedMesh(ShellRoundTheOrigin());
+    auto wall = std::make_shared<Material>("wall", Color(0, 0, 1));
+    shell.AddComponent<MeshRenderer>().SetSharedMaterial(wall);
+    renderer_->SetWorkCounting(true);
+    std::vector<std::uint8_t> nearFirst;
+    std::uint64_t fragments[2] = {};
+    for (int queue : {Material::kGeometryQueue, Material::kEnclosureQueue}) {
+        wall->SetRenderQueue(queue);
+        Draw();
+        fragments[queue == Material::kEnclosureQueue] = renderer_->workCounts().sceneFragments;
+        if (queue == Material::kGeometryQueue) nearFirst = pixels_;
+    }
+    renderer_->SetWorkCounting(false);
+    EXPECT_EQ(pixels_, nearFirst) << "the same picture";
+    EXPECT_GT(At(kW / 2, kH / 2).r, 200) << "the square in front";
+    EXPECT_GT(At(10, 10).b, 200) << "the wall round it";
+    if (fragments[0] > 0) {  // fragments are counted on desktop OpenGL
+        EXPECT_EQ(fragments[1], std::uint64_t(kW * kH)) << "each pixel shaded once";
+        EXPECT_GT(fragments[0], fragments[1] + kW * kH / 20) << "the wall under the square too";
+    }
+}
+
 TEST_P(GlRendererTest, DebugLinesShowOnlyInTheAuthoringView) {
     Camera& camera = MakeCamera();
     camera.gameObject().SetTag("MainCamera");

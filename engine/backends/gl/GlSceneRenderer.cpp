@@ -289,8 +289,9 @@ void GlSceneRenderer::RenderCamera(const Camera& camera, int width, int height) 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    // Opaque objects near to far, so that hidden pixels fail the depth test before they
-    // are shaded; see-through ones far to near over them, without writing depth.
+    // Opaque objects near to far within their materials' queues, so that hidden pixels fail
+    // the depth test before they are shaded; see-through ones far to near over them, without
+    // writing depth.
     opaque_.clear();
     transparent_.clear();
     const std::uint32_t mask = camera.cullingMask();
@@ -300,12 +301,14 @@ void GlSceneRenderer::RenderCamera(const Camera& camera, int width, int height) 
         if (!Cull(*r, cameraPos, item)) continue;
         (item.transparent ? transparent_ : opaque_).push_back(item);
     }
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    std::sort(opaque_.begin(), opaque_.end(), [](const Visible& a, const Visible& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.distance < b.distance;
+    });
     for (const Visible& item : opaque_) Draw(item);
     if (!transparent_.empty()) {
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const Visible& a, const Visible& b) { return a.distance > b.distance; });
+        std::sort(transparent_.begin(), transparent_.end(), [](const Visible& a, const Visible& b) {
+            return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
+        });
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -338,6 +341,7 @@ bool GlSceneRenderer::Cull(MeshRenderer& renderer, const Vector3& cameraPos, Vis
     item.distance = (item.center - cameraPos).magnitude();
     const auto& material = renderer.sharedMaterial();
     item.transparent = material && material->color().a < 0.999f;
+    item.queue = material ? material->renderQueue() : Material::kGeometryQueue;
     return true;
 }
 

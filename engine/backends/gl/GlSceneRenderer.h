@@ -25,10 +25,10 @@ namespace eng::gl {
 // Draws the 3D scene: every enabled camera in increasing depth, each over the picture of
 // the ones before after its clear flags; for each camera the mesh renderers on layers in
 // its culling mask that fall inside its view (of big meshes, the parts inside it), opaque
-// ones first, see-through ones (material
-// alpha below 1) after them from far to near. Each object is lit by the ambient light and
-// the (at most kMaxLights) nearest lights whose culling mask holds its layer and whose
-// range reaches it: the most important point and spot lights per pixel, the next ones and
+// ones first (by their materials' render queues, each near to far), see-through ones
+// (material alpha below 1) after them (by queue, each far to near). Each object is lit by the
+// ambient light and the (at most kMaxLights) nearest lights whose culling mask holds its layer and
+// whose range reaches it: the most important point and spot lights per pixel, the next ones and
 // directional lights per vertex; each chunk of a big mesh leaves out those of them that
 // cannot reach it (they would add exactly nothing to its pixels). Distance fog
 // comes from RenderSettings; what is wholly nearer than where it starts is drawn without. Debug
@@ -94,6 +94,7 @@ private:
         float radius = 0;
         float scale = 1;  // the model's largest scale
         float distance = 0;
+        int queue = 0;  // the material's render queue
         bool transparent = false;
     };
     struct ChunkOrder {
