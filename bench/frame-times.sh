@@ -73,7 +73,7 @@ times = ["frame_ms_median", "frame_ms_min", "frame_ms_p99", "frame_ms_max", "fra
 heads = ["median ms", "min ms", "p99 ms", "max ms", "fps", ">16.7ms", "cpu ms"]
 work = ["scene_fragments_K", "scene_pixel_lights_K", "occluder_fragments_K", "ui_fragments_K",
         "ui_blended_px_K", "ui_opaque_px_K", "ui_unfiltered_px_K", "draws", "ui_batches", "ui_baked", "triangles_K", "cpu_ms_mean",
-        "scene_ms", "ui_ms"]
+        "scene_ms", "ui_ms", "frames_allocating", "allocating_ms_mean"]
 width = max(len(b) for b in builds)
 
 print("Each run:")
@@ -114,7 +114,8 @@ if any(f"{ph}_frames" in r for results in rows.values() for r in results for ph 
                   f"  {100.0 * over / frames:>8.1f}%")
 
 print("\nWork per frame, mean over the runs (K = thousands; cpu_ms_mean: processor time of the")
-print("whole process; scene_ms, ui_ms: each pass finished alone):")
+print("whole process; scene_ms, ui_ms: each pass finished alone; frames_allocating: timed frames")
+print("whose drawing allocated, allocating_ms_mean: how long they took):")
 print(f"{'build':<{width}}  {'scene':<5} " + " ".join(f"{k.removesuffix('_K'):>14}" for k in work))
 for (build, name), results in rows.items():
     cells = [statistics.mean([r[k] for r in results]) if all(k in r for r in results) else float("nan")
