@@ -43,8 +43,17 @@ void MainTrain::Move(float speed, eng::Transform* target) {
             aim_ = aim;
             aiming_ = true;
         }
-        head.SetPosition(eng::Vector3::MoveTowards(head.position(), aim, speed));
-        head.LookAt(*target);
+        const eng::Vector3 to = eng::Vector3::MoveTowards(head.position(), aim, speed);
+        if (head.flatPose()) {
+            // LookAt, with the position just worked out.
+            const eng::Vector3 at = head.SetPositionFlat(to);
+            const eng::Vector3 dir = target->position() - at;
+            if (dir.sqrMagnitude() >= 1e-12f)
+                head.SetRotation(eng::Quaternion::LookRotation(dir, eng::Vector3::up()));
+        } else {
+            head.SetPosition(to);
+            head.LookAt(*target);
+        }
     }
     FollowTrail();
 }
@@ -52,14 +61,30 @@ void MainTrain::Move(float speed, eng::Transform* target) {
 void MainTrain::FollowTrail() {
     std::size_t cursor = 0;
     Train* front = this;
+    // Where the rear coupling of the car in front stands, once worked out.
+    eng::Vector3 hitch_at{};
+    const eng::Transform* hitch_known = nullptr;
     // The head first: its front on the rails where the route put it, its rear coupling on
-    // the way it came, so that it turns along its length like every car behind it.
+    // the way it came, so that it turns along its length like every car behind it. A car
+    // standing right under the train's holder at the scene's root is placed with the flat
+    // transform calls; its world rotation is worked out only when something reads it.
     for (Train* car = this; car; front = car, car = car->prev.get()) {
         eng::Transform& self = car->transform();
+        const bool flat = self.flatPose();
+        eng::Vector3 at;
+        bool placed = false;
         if (car != this) {
-            eng::Transform* hitch = front->backward.get();
-            if (hitch) self.SetPosition(hitch->position());
+            if (eng::Transform* hitch = front->backward.get()) {
+                const eng::Vector3 p = hitch == hitch_known ? hitch_at : hitch->position();
+                if (flat) {
+                    at = self.SetPositionFlat(p);
+                    placed = true;
+                } else {
+                    self.SetPosition(p);
+                }
+            }
         }
+        hitch_known = nullptr;
         eng::Transform* rear = car->backward.get();
         if (!rear) {
             // A car without its own rear coupling cannot be laid along the way: it faces
@@ -68,13 +93,23 @@ void MainTrain::FollowTrail() {
                 if (eng::Transform* look = front->look_transform.get()) self.LookAt(*look);
             continue;
         }
-        const eng::Vector3 at = self.position();
-        const float length = eng::Vector3::Distance(at, rear->position());
-        if (length <= 1e-4f) continue;
-        const eng::Vector3 back = trail_.PointBehind(at, length, cursor, -self.forward());
+        if (!placed) at = self.position();
+        const bool own_rear = flat && rear->parent() == &self;
+        auto rear_at = [&] { return own_rear ? self.ChildPositionFlat(*rear) : rear->position(); };
+        hitch_at = rear_at();
+        const float length = eng::Vector3::Distance(at, hitch_at);
+        if (length <= 1e-4f) {
+            hitch_known = rear;
+            continue;
+        }
+        const eng::Vector3 back =
+            trail_.PointBehind(at, length, cursor, [&] { return -self.forward(); });
         const eng::Vector3 along = at - back;
-        if (along.sqrMagnitude() > 1e-8f)
+        if (along.sqrMagnitude() > 1e-8f) {
             self.SetRotation(eng::Quaternion::LookRotation(along.normalized()));
+            hitch_at = rear_at();  // under the new rotation
+        }
+        hitch_known = rear;
     }
 }
 

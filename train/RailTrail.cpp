@@ -78,13 +78,8 @@ std::size_t RailTrail::SurelyInside(eng::Vector3 front, float length, std::size_
     return span_;
 }
 
-eng::Vector3 RailTrail::PointBehind(eng::Vector3 front, float length, std::size_t& cursor,
-                                    eng::Vector3 away) const {
-    return Walk(front, length, cursor, away, true);
-}
-
-eng::Vector3 RailTrail::Walk(eng::Vector3 front, float length, std::size_t& cursor,
-                             eng::Vector3 away, bool step_over) const {
+eng::Vector3 RailTrail::Walk(eng::Vector3 front, float length, std::size_t& cursor, Away away,
+                             bool step_over) const {
     const std::size_t start = cursor;
     eng::Vector3 a = front;
     eng::Vector3 before = front;  // the point before a on the path, for the way it runs
@@ -122,7 +117,7 @@ eng::Vector3 RailTrail::Walk(eng::Vector3 front, float length, std::size_t& curs
         return Walk(front, length, cursor, away, false);
     }
     eng::Vector3 dir = a - before;
-    dir = dir.sqrMagnitude() > 1e-12f ? dir.normalized() : away;
+    dir = dir.sqrMagnitude() > 1e-12f ? dir.normalized() : away();
     return a + dir * LeaveSphere(a, dir, front, length);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -28,9 +29,31 @@ public:
     // car's search starts there. Past the oldest corner the path goes straight on the way
     // its last piece runs (along `away` when there is no piece at all).
     eng::Vector3 PointBehind(eng::Vector3 front, float length, std::size_t& cursor,
-                             eng::Vector3 away) const;
+                             eng::Vector3 away) const {
+        return Walk(front, length, cursor, Away::Of(away), true);
+    }
+    // The same, asking `away()` for the way only when there is no piece at all (a car's
+    // forward direction, which would otherwise be worked out for every search).
+    template <class AwayFn>
+    requires std::is_invocable_r_v<eng::Vector3, const AwayFn&> eng::Vector3 PointBehind(
+        eng::Vector3 front, float length, std::size_t& cursor, const AwayFn& away)
+    const { return Walk(front, length, cursor, Away::Of(away), true); }
 
 private:
+    // A way asked for when needed: a vector, or what a callable gives.
+    struct Away {
+        eng::Vector3 (*get)(const void*);
+        const void* from;
+        eng::Vector3 operator()() const { return get(from); }
+        static Away Of(const eng::Vector3& v) {
+            return {[](const void* p) { return *static_cast<const eng::Vector3*>(p); }, &v};
+        }
+        template <class AwayFn>
+        static Away Of(const AwayFn& fn) {
+            return {[](const void* p) { return (*static_cast<const AwayFn*>(p))(); }, &fn};
+        }
+    };
+
     std::size_t Slot(std::size_t i) const {
         const std::size_t s = newest_ + points_.size() - i;
         return s >= points_.size() ? s - points_.size() : s;
@@ -40,7 +63,7 @@ private:
     // and measured with room to spare for rounding): the walk steps over them unmeasured.
     std::size_t SurelyInside(eng::Vector3 front, float length, std::size_t cursor) const;
     // PointBehind, stepping over the corners surely inside first when `step_over`.
-    eng::Vector3 Walk(eng::Vector3 front, float length, std::size_t& cursor, eng::Vector3 away,
+    eng::Vector3 Walk(eng::Vector3 front, float length, std::size_t& cursor, Away away,
                       bool step_over) const;
 
     std::vector<eng::Vector3> points_;

@@ -1,7 +1,9 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Runtime.h"
@@ -35,6 +37,11 @@ void Transform::NoteHolding(const Transform* p) const {
 namespace {
 std::uint64_t stamps = 0;
 }  // namespace
+
+static Vector3 SafeDivide(Vector3 v, Vector3 s) {
+    auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
+}
 
 void Transform::RecomputePosition() const {
     // The chain of local values gives the point, not the parent's world values.
@@ -77,6 +84,45 @@ void Transform::SetRotation(Quaternion q) {
     MarkDirty();
 }
 
+Vector3 Transform::SetPositionFlat(Vector3 pos) {
+    const Transform* p = parent();
+    // InverseTransformPoint and TransformPoint of a parent that has no parent itself.
+    localPosition_ =
+        p ? SafeDivide(Quaternion::Inverse(p->localRotation_) * (pos - p->localPosition_),
+                       p->localScale_)
+          : pos;
+    const bool rotationHeld = !rotationDirty_;
+    MarkDirty();
+    if (p) p->RefreshPosition();
+    worldPosition_ = PointUnderRoot(p, localPosition_);
+    // Held again, with a new stamp; the rotation does not depend on the position.
+    worldStamp_ = ++stamps;
+    NoteHolding(p);
+    positionDirty_ = false;
+    rotationDirty_ = !rotationHeld;
+    return worldPosition_;
+}
+
+bool Transform::AtOrigin() const {
+    const std::uint32_t zeros = FloatBits(localPosition_.x) | FloatBits(localPosition_.y) |
+                                FloatBits(localPosition_.z) | FloatBits(localRotation_.x) |
+                                FloatBits(localRotation_.y) | FloatBits(localRotation_.z);
+    const std::uint32_t one = FloatBits(1.0f);
+    return zeros == 0 && FloatBits(localRotation_.w) == one && FloatBits(localScale_.x) == one &&
+           FloatBits(localScale_.y) == one && FloatBits(localScale_.z) == one &&
+           !gameObject().parent_;
+}
+
+Vector3 Transform::PointUnderRoot(const Transform* root, Vector3 v) {
+    if (!root) return v;
+    // A root at the origin, unturned and unscaled, gives a finite point back with each zero
+    // made +0: scaling by 1 changes nothing, turning by the unit rotation adds only zeros
+    // (of either sign) and adding its +0 position leaves every other value as it is.
+    if (root->AtOrigin() && std::isfinite(v.x + v.y + v.z))
+        return {v.x + 0.0f, v.y + 0.0f, v.z + 0.0f};
+    return root->localRotation_ * Vector3::Scale(root->localScale_, v) + root->localPosition_;
+}
+
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetPosition(p);
     SetRotation(q);
@@ -92,11 +138,6 @@ Vector3 Transform::TransformPoint(Vector3 pt) const {
     Vector3 v = localRotation_ * Vector3::Scale(localScale_, pt) + localPosition_;
     const Transform* p = parent();
     return p ? p->TransformPoint(v) : v;
-}
-
-static Vector3 SafeDivide(Vector3 v, Vector3 s) {
-    auto d = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    return {d(v.x, s.x), d(v.y, s.y), d(v.z, s.z)};
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 pt) const {

@@ -109,6 +109,24 @@ public:
     Transform& root() const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    // Transforms moved many times a frame right under a root object (the cars of a train,
+    // whose holder stands at the scene's root): the parent's arithmetic in line and the
+    // world values kept at once, instead of walks up the chain. The results are bit for bit
+    // those of the general calls. Only where flatPose() holds: no parent, or a parent that
+    // has none. (SetRotation walks nothing but this transform's children already.)
+    bool flatPose() const {
+        const Transform* p = parent();
+        return !p || !p->parent();
+    }
+    // SetPosition(p) then position(): the world position it gives.
+    Vector3 SetPositionFlat(Vector3 p);
+    // child.position() for a direct child, worked out without keeping it in the child.
+    Vector3 ChildPositionFlat(const Transform& child) const {
+        return PointUnderRoot(
+            parent(),
+            localRotation_ * Vector3::Scale(localScale_, child.localPosition_) + localPosition_);
+    }
+
     // Changes whenever the world values are worked out anew (after this transform or one
     // above it moved): callers that keep points derived from this transform compare it to
     // know whether theirs still hold.
@@ -137,6 +155,10 @@ private:
     }
     void RecomputePosition() const;
     void RecomputeRotation() const;
+    // No parent, and the local values exactly those of a new transform (+0 position).
+    bool AtOrigin() const;
+    // root->TransformPoint(v) for a transform without a parent (v itself for none).
+    static Vector3 PointUnderRoot(const Transform* root, Vector3 v);
 
     Vector3 localPosition_{};
     Quaternion localRotation_{};

@@ -81,6 +81,10 @@ TEST_F(TransformCache, EveryMoveAboveShowsInTheNextReadBelow) {
          [](auto& f) {
              f.middle.transform().SetPosition({7, 7, 7});
          }},
+        {"middle placed flat under its root",
+         [](auto& f) {
+             f.middle.transform().SetPositionFlat({7, 7, 7});
+         }},
         {"middle world rotation",
          [](auto& f) { f.middle.transform().SetRotation(Quaternion::Euler(0, 90, 0)); }},
         {"middle rotated in place",
