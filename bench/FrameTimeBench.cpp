@@ -6,7 +6,10 @@
 // second over the run, the processor time per frame, and the work that does not depend on how
 // busy the machine is:
 // draws, triangles, fragments written per pass, pixels the interface blends and sprites it
-// draws from its layer of baked ones, per frame.
+// draws from its layer of baked ones, per frame. The ride's frames are also told apart by
+// what they show (the tunnel, a platform driven along, the stop, boarding), each part with
+// its own count, median, 99th percentile and frames slower than a 60 Hz display's, so that
+// the part of a ride that misses 60 fps shows.
 // bench/frame-times.sh runs it several times (against another build too) and prints a table.
 // Run: xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench-render
 //      --benchmark_filter=FrameTimes
@@ -15,20 +18,27 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/DesktopSession.h"
+#include "bench/AllocationCounter.h"
 #include "content/scenes/Scenes.h"
 #include "engine/backends/gl/GlApi.h"
 #include "engine/backends/glfw/GlfwWindow.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "ride/MainController.h"
+#include "ride/ToggleButton.h"
 #include "sim/Simulator.h"
+#include "track/SubwayNode.h"
 
 namespace {
 
@@ -42,21 +52,50 @@ constexpr int kWarmUpFrames = 120;
 // left out of the times.
 constexpr int kCountEvery = 16;
 
+// What a frame of the ride shows: the train in a tunnel, moving along a platform (arriving
+// or pulling out), standing at the stop with the doors shut (the station's view of the
+// train), or with the doors open while the passengers board.
+enum class Phase { Tunnel, Platform, Stop, Boarding, Count };
+constexpr const char* kPhaseNames[] = {"tunnel", "platform", "stop", "boarding"};
+
+Phase RidePhase() {
+    const metro::MainController* ride = metro::MainController::Instance.get();
+    if (!ride) return Phase::Tunnel;
+    if (ride->stop_on_station) {
+        const metro::ToggleButton* doors = ride->doors_button.get();
+        return doors && doors->IsOn() ? Phase::Boarding : Phase::Stop;
+    }
+    const metro::SubwayNode* node = ride->node.get();
+    return node && node->type == metro::NodeType::Station ? Phase::Platform : Phase::Tunnel;
+}
+
+constexpr double kDisplayFrameMs = 1000.0 / 60.0;
+
+// The q-quantile of sorted times (nearest rank).
+double Quantile(const std::vector<double>& sorted, double q) {
+    const auto i = std::size_t(std::max(1.0, std::ceil(q * double(sorted.size())))) - 1;
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
 // Frame times and the work counted on some of the frames.
 class FrameRecorder {
 public:
     explicit FrameRecorder(eng::gl::GlRenderer& renderer) : renderer_(renderer) {
         times_.reserve(8192);
         cpuTimes_.reserve(8192);
+        for (auto& t : phaseTimes_) t.reserve(8192);
     }
 
     // Draws a frame of the game state (already stepped) and finishes it; `frame` counts from
-    // the scene's first.
-    void Frame(long long frame, const std::function<void()>& draw) {
+    // the scene's first. `phase`: what the frame shows, for rides.
+    void Frame(long long frame, const std::function<void()>& draw,
+               std::optional<Phase> phase = std::nullopt) {
         const bool counting = frame >= kWarmUpFrames && frame % kCountEvery == 0;
         renderer_.SetWorkCounting(counting);
         renderer_.SetPassTiming(counting);
+        const bench::AllocationCounter allocations;
         draw();
+        const std::int64_t allocated = allocations.Count();
         eng::gl::glFinish();
         const Clock::time_point now = Clock::now();
         const double cpu = CpuMilliseconds();
@@ -72,6 +111,7 @@ public:
             uiFragments_ += double(w.uiFragments);
             uiBlended_ += ui.blendedPixels;
             uiOpaque_ += ui.opaquePixels;
+            uiUnfiltered_ += ui.unfilteredPixels;
             uiBatches_ += ui.batches;
             uiBaked_ += ui.baked;
             uiBakedNow_ += ui.bakedNow;
@@ -81,6 +121,10 @@ public:
         } else if (frame > kWarmUpFrames && last_ != Clock::time_point{}) {
             times_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
             cpuTimes_.push_back(cpu - lastCpu_);
+            if (phase) phaseTimes_[std::size_t(*phase)].push_back(times_.back());
+            drawAllocations_ += allocated;
+            framesAllocating_ += allocated > 0;
+            if (allocated > 0) allocatingMs_ += times_.back();
         }
         last_ = now;
         lastCpu_ = cpu;
@@ -92,10 +136,7 @@ public:
         }
         std::vector<double> sorted = times_;
         std::sort(sorted.begin(), sorted.end());
-        const auto at = [&](double q) {
-            const auto i = std::size_t(std::ceil(q * double(sorted.size()))) - 1;
-            return sorted[std::min(i, sorted.size() - 1)];
-        };
+        const auto at = [&](double q) { return Quantile(sorted, q); };
         double total = 0;
         for (double t : times_) total += t;
         state.counters["frames"] = double(times_.size());
@@ -112,8 +153,27 @@ public:
         for (double t : cpuTimes_) cpuTotal += t;
         state.counters["cpu_ms_mean"] = cpuTotal / double(cpuTimes_.size());
         // Frames slower than a 60 Hz display's.
-        state.counters["frames_over_16.7ms"] = double(std::count_if(
-            times_.begin(), times_.end(), [](double t) { return t > 1000.0 / 60.0; }));
+        const auto slow = [](const std::vector<double>& t) {
+            return double(
+                std::count_if(t.begin(), t.end(), [](double ms) { return ms > kDisplayFrameMs; }));
+        };
+        state.counters["frames_over_16.7ms"] = slow(times_);
+        // Heap allocations while drawing the timed frames, and the frames that made any: a
+        // steady frame makes none, a frame that meets something for the first time may.
+        state.counters["draw_allocations"] = double(drawAllocations_);
+        state.counters["frames_allocating"] = double(framesAllocating_);
+        if (framesAllocating_ > 0)
+            state.counters["allocating_ms_mean"] = allocatingMs_ / double(framesAllocating_);
+        for (std::size_t p = 0; p < phaseTimes_.size(); ++p) {
+            std::vector<double>& t = phaseTimes_[p];
+            const std::string name = kPhaseNames[p];
+            state.counters[name + "_frames"] = double(t.size());
+            if (t.empty()) continue;
+            std::sort(t.begin(), t.end());
+            state.counters[name + "_ms_median"] = Quantile(t, 0.5);
+            state.counters[name + "_ms_p99"] = Quantile(t, 0.99);
+            state.counters[name + "_over_16.7ms"] = slow(t);
+        }
         if (counted_ == 0) return;
         const double n = double(counted_);
         // Each pass finished before the next: slower than the frames above, but where the time
@@ -126,6 +186,7 @@ public:
         state.counters["ui_fragments_K"] = uiFragments_ / n / 1000.0;
         state.counters["ui_blended_px_K"] = uiBlended_ / n / 1000.0;
         state.counters["ui_opaque_px_K"] = uiOpaque_ / n / 1000.0;
+        state.counters["ui_unfiltered_px_K"] = uiUnfiltered_ / n / 1000.0;
         state.counters["ui_batches"] = uiBatches_ / n;
         state.counters["ui_baked"] = uiBaked_ / n;
         state.counters["ui_baked_now"] = uiBakedNow_ / n;
@@ -142,12 +203,15 @@ private:
     }
 
     std::vector<double> times_, cpuTimes_;
+    std::array<std::vector<double>, std::size_t(Phase::Count)> phaseTimes_;
     Clock::time_point last_{};
     double lastCpu_ = 0;
     double sceneMs_ = 0, uiMs_ = 0, sceneFragments_ = 0, pixelLights_ = 0, occluderFragments_ = 0,
-           uiFragments_ = 0, uiBlended_ = 0, uiOpaque_ = 0, uiBatches_ = 0, uiBaked_ = 0,
-           uiBakedNow_ = 0, draws_ = 0, triangles_ = 0;
+           uiFragments_ = 0, uiBlended_ = 0, uiOpaque_ = 0, uiUnfiltered_ = 0, uiBatches_ = 0,
+           uiBaked_ = 0, uiBakedNow_ = 0, draws_ = 0, triangles_ = 0;
     long long counted_ = 0;
+    std::int64_t drawAllocations_ = 0, framesAllocating_ = 0;
+    double allocatingMs_ = 0;
 };
 
 bool OpenSession(benchmark::State& state, metro::DesktopSession& session) {
@@ -205,7 +269,7 @@ void BM_RideFrameTimes(benchmark::State& state) {
         FrameRecorder recorder(renderer);
         long long frame = 0;
         sim.SetFrameObserver([&] {
-            recorder.Frame(frame++, draw);
+            recorder.Frame(frame++, draw, RidePhase());
             return true;
         });
         const metro::Simulator::Outcome outcome = sim.Run();

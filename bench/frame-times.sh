@@ -6,7 +6,8 @@
 # median of the runs' medians, the fastest frame, the worst 99th percentile and the slowest
 # frame, the lowest and the median frames per second, the processor time per frame (the
 # software renderer's threads included: less swayed by other work on the machine), and the
-# work per frame (fragments shaded, lights evaluated per pixel, pixels blended, draws).
+# work per frame (fragments shaded, lights evaluated per pixel, pixels blended, draws), and
+# the ride's frames by what they show (the tunnel, a platform, the stop, boarding).
 # Usage: bench/frame-times.sh [--runs N] [--cpus LIST] [--filter REGEX] [BUILD_DIR...]
 #   BUILD_DIR  a build folder holding bench/bench-render (default build/release)
 #   --runs     runs per build (default 7)
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=${2:?--runs needs a number}; shift 2 ;;
     --cpus) cpus=${2:?--cpus needs a list}; shift 2 ;;
     --filter) filter=${2:?--filter needs a pattern}; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "frame-times.sh: unknown option '$1' (try --help)" >&2; exit 2 ;;
     *) builds+=("$1"); shift ;;
   esac
@@ -71,8 +72,8 @@ times = ["frame_ms_median", "frame_ms_min", "frame_ms_p99", "frame_ms_max", "fra
          "frames_over_16.7ms", "cpu_ms_median"]
 heads = ["median ms", "min ms", "p99 ms", "max ms", "fps", ">16.7ms", "cpu ms"]
 work = ["scene_fragments_K", "scene_pixel_lights_K", "occluder_fragments_K", "ui_fragments_K",
-        "ui_blended_px_K", "ui_opaque_px_K", "draws", "ui_batches", "ui_baked", "triangles_K", "cpu_ms_mean",
-        "scene_ms", "ui_ms"]
+        "ui_blended_px_K", "ui_opaque_px_K", "ui_unfiltered_px_K", "draws", "ui_batches", "ui_baked", "triangles_K", "cpu_ms_mean",
+        "scene_ms", "ui_ms", "frames_allocating", "allocating_ms_mean"]
 width = max(len(b) for b in builds)
 
 print("Each run:")
@@ -94,8 +95,27 @@ for (build, name), results in rows.items():
              statistics.median(col("frames_per_second")), statistics.median(col("cpu_ms_median"))]
     print(f"{build:<{width}}  {name:<5} {len(results):>4} " + "  ".join(f"{c:>9.2f}" for c in cells))
 
+phases = ["tunnel", "platform", "stop", "boarding"]
+if any(f"{ph}_frames" in r for results in rows.values() for r in results for ph in phases):
+    print("\nThe ride by what it shows (frames and frames over 16.7 ms: means over the runs; the")
+    print("median of the runs' medians and the worst p99):")
+    print(f"{'build':<{width}}  {'part':<8} " +
+          "  ".join(f"{h:>9}" for h in ["frames", "median ms", "p99 ms", ">16.7ms", "share"]))
+    for (build, name), results in rows.items():
+        for ph in phases:
+            runs_with = [r for r in results if r.get(f"{ph}_frames", 0) > 0]
+            if not runs_with:
+                continue
+            frames = statistics.mean([r[f"{ph}_frames"] for r in runs_with])
+            over = statistics.mean([r[f"{ph}_over_16.7ms"] for r in runs_with])
+            cells = [frames, statistics.median([r[f"{ph}_ms_median"] for r in runs_with]),
+                     max(r[f"{ph}_ms_p99"] for r in runs_with), over]
+            print(f"{build:<{width}}  {ph:<8} " + "  ".join(f"{c:>9.2f}" for c in cells) +
+                  f"  {100.0 * over / frames:>8.1f}%")
+
 print("\nWork per frame, mean over the runs (K = thousands; cpu_ms_mean: processor time of the")
-print("whole process; scene_ms, ui_ms: each pass finished alone):")
+print("whole process; scene_ms, ui_ms: each pass finished alone; frames_allocating: timed frames")
+print("whose drawing allocated, allocating_ms_mean: how long they took):")
 print(f"{'build':<{width}}  {'scene':<5} " + " ".join(f"{k.removesuffix('_K'):>14}" for k in work))
 for (build, name), results in rows.items():
     cells = [statistics.mean([r[k] for r in results]) if all(k in r for r in results) else float("nan")

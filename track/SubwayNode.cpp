@@ -11,8 +11,9 @@ const std::vector<eng::Vector3>& SubwayNode::Empty() {
 }
 
 void SubwayNode::Update() {
+    if (!drawLines_) return SetUpdating(false);
     // Nothing to show without a direct track (no rail data, or an empty array).
-    if (!DrawLines || WayPointDirect().empty()) return;
+    if (WayPointDirect().empty()) return;
     // Through the node root, the parent of `source`.
     const eng::Transform& root =
         source && source->transform().parent() ? *source->transform().parent() : transform();

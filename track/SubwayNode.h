@@ -29,8 +29,13 @@ public:
     eng::Ref<SubwayNode> prev;
     // Laid turned about: the template's exit end faces `prev`.
     bool inversed = false;
-    // Debug overlay of both tracks (authoring view).
-    bool DrawLines = false;
+    // Debug overlay of both tracks (authoring view). Off, the piece rests out of the frame
+    // loop; switching it on wakes the piece in its place in the order.
+    bool DrawLines() const { return drawLines_; }
+    void SetDrawLines(bool on) {
+        drawLines_ = on;
+        if (on) SetUpdating(true);
+    }
 
     // The stored arrays, swapped when the piece is turned about. Never copies; an empty
     // array when the piece has no rail data.
@@ -45,12 +50,14 @@ public:
     // Length of the stored direct array, turned about or not.
     int DirectWaypointsCount() const { return data ? int(data->DirectWayPoints.size()) : 0; }
 
-    // Draws the overlay when DrawLines is on: reverse track red, direct track blue, and a
+    // Draws the overlay when DrawLines() is on: reverse track red, direct track blue, and a
     // unit cube at the start of the direct track.
     void Update() override;
 
 private:
     static const std::vector<eng::Vector3>& Empty();
+
+    bool drawLines_ = false;
 };
 
 }  // namespace metro

@@ -10,6 +10,7 @@ void Horn::Press() {
     held_ = true;
     sounding_ = true;
     blown_ = 0.0f;
+    SetUpdating(true);
     eng::AudioSource* s = source.get();
     if (s && !s->isPlaying()) {
         s->SetVolume(level_ * volume);
@@ -22,7 +23,8 @@ void Horn::Release() {
 }
 
 void Horn::Update() {
-    if (!sounding()) return;
+    // Silent, it rests until the next press.
+    if (!sounding()) return SetUpdating(false);
     const float dt = eng::Time::unscaledDeltaTime();
     blown_ += dt;
     const bool swelling = held_ || blown_ < min_blast;

@@ -19,10 +19,25 @@ std::string NameOf(const SubwayNode* n) {
 
 }  // namespace
 
+AuthoringOverlay::~AuthoringOverlay() {
+    eng::DebugDraw::Unwatch(this);
+}
+
+void AuthoringOverlay::Awake() {
+    eng::DebugDraw::Watch(&AuthoringOverlay::Wake, this);
+}
+
+void AuthoringOverlay::Wake(void* self) {
+    static_cast<AuthoringOverlay*>(self)->SetUpdating(true);
+}
+
 void AuthoringOverlay::Update() {
     const bool on = eng::DebugDraw::Shown();
     if (on != shown_) Show(on);
-    if (shown_) Follow();
+    if (shown_)
+        Follow();
+    else
+        SetUpdating(false);  // until the view is switched on again
 }
 
 void AuthoringOverlay::Show(bool on) {
@@ -36,7 +51,7 @@ void AuthoringOverlay::Show(bool on) {
     eng::Transform& line = *mc->subway;
     for (int i = 0; i < line.childCount(); ++i)
         if (SubwayNode* n = line.GetChild(i).gameObject().GetComponent<SubwayNode>())
-            n->DrawLines = on;
+            n->SetDrawLines(on);
 }
 
 void AuthoringOverlay::Follow() {

@@ -17,7 +17,7 @@ namespace metro::content {
 // track red, a cube where the direct track starts), each of those pieces has its name over
 // the start of its direct track, and a panel tells which piece the train is on, its
 // neighbours and the waypoint it is heading for. Nothing of it takes a tap. Off, it costs
-// a look at the flag per frame.
+// nothing: it rests out of the frame loop until the view is switched on.
 class AuthoringOverlay : public eng::Behaviour {
 public:
     eng::Ref<MainController> ride;
@@ -26,11 +26,17 @@ public:
     eng::Ref<eng::Text> panel_text;
     std::array<eng::Ref<eng::Text>, 3> node_labels;  // behind, current, ahead
 
+    AuthoringOverlay() = default;
+    AuthoringOverlay(const AuthoringOverlay&) = default;  // a copy watches for itself (Awake)
+    ~AuthoringOverlay() override;
+
     bool shown() const { return shown_; }
 
+    void Awake() override;
     void Update() override;
 
 private:
+    static void Wake(void* self);
     void Show(bool on);
     void Follow();
     void Place(eng::Text& label, const SubwayNode* node);

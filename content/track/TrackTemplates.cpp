@@ -79,6 +79,9 @@ struct Kit {
     std::shared_ptr<eng::Material> tiles = std::make_shared<eng::Material>("tiles");
     // The platforms look like the rest of the hall, but stand in front of its floor and walls.
     std::shared_ptr<eng::Material> platform = std::make_shared<eng::Material>("platform");
+    // What hangs on a tunnel's walls, in the tunnel's look, drawn before the walls it hides.
+    std::shared_ptr<eng::Material> wall_fittings =
+        std::make_shared<eng::Material>("tunnel_fittings");
     std::vector<eng::Ref<GameObject>> figures;
     std::shared_ptr<eng::AnimatorController> walk;
     Kit() {
@@ -104,6 +107,7 @@ struct Meshes {
     std::shared_ptr<eng::Mesh> track, collider, shell, lamps, fittings;
     std::shared_ptr<eng::Mesh> tiles;                // a station's tiled walls
     std::shared_ptr<eng::Mesh> platforms = nullptr;  // a station's platforms
+    std::shared_ptr<eng::Mesh> on_walls = nullptr;   // a tunnel's cables and lamp cases
     bool hall = false;                               // the shell is a lit station hall
 };
 
@@ -114,8 +118,9 @@ Meshes Shared(const std::shared_ptr<Meshes>& set) {
     auto share = [&](const std::shared_ptr<eng::Mesh>& m) {
         return m ? std::shared_ptr<eng::Mesh>(set, m.get()) : nullptr;
     };
-    return {share(set->track),    share(set->collider), share(set->shell),     share(set->lamps),
-            share(set->fittings), share(set->tiles),    share(set->platforms), set->hall};
+    return {share(set->track),     share(set->collider), share(set->shell),
+            share(set->lamps),     share(set->fittings), share(set->tiles),
+            share(set->platforms), share(set->on_walls), set->hall};
 }
 
 Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
@@ -124,8 +129,8 @@ Meshes Cached(const std::string& name, const std::function<Meshes()>& build) {
     if (!set) {
         set = std::make_shared<Meshes>(build());
         // Only the collider is read back (the rail walk, the probes); the rest is scenery.
-        for (const auto& m :
-             {set->track, set->shell, set->lamps, set->fittings, set->tiles, set->platforms})
+        for (const auto& m : {set->track, set->shell, set->lamps, set->fittings, set->tiles,
+                              set->platforms, set->on_walls})
             if (m) m->SetReadable(false);
         cache[name] = set;
     }
@@ -241,7 +246,7 @@ void PortalFrame(TrackMesh& m, const PathPoint& at, Vector3 facing) {
     }
 }
 
-void TunnelShell(TrackMesh& shell, TrackMesh& lamps, const TrackPath& centre) {
+void TunnelShell(TrackMesh& shell, TrackMesh& on_walls, TrackMesh& lamps, const TrackPath& centre) {
     std::vector<PathPoint> points = centre.Sample(5.0f, 20.0f);
     shell.Sweep(Vault(kTunnelHalf, kTunnelWall, kTunnelRise), points, kConcrete, {0, 2.4f}, true);
     // Cable runs along both walls.
@@ -252,7 +257,7 @@ void TunnelShell(TrackMesh& shell, TrackMesh& lamps, const TrackPath& centre) {
                       {x + 0.1f, 1.85f},
                       {x + 0.1f, 1.7f},
                       {x - 0.1f, 1.7f}};
-        shell.Sweep(cable, points, kCable, {x, 1.775f}, false);
+        on_walls.Sweep(cable, points, kCable, {x, 1.775f}, false);
     }
     int k = 0;
     for (float s = 12.5f; s < centre.Length(); s += 25.0f, ++k) {
@@ -263,7 +268,7 @@ void TunnelShell(TrackMesh& shell, TrackMesh& lamps, const TrackPath& centre) {
         // than a speck floating in the dark.
         Matrix4x4 t = Matrix4x4::TRS(TrackMesh::Place(at, {side * (kTunnelHalf - 0.09f), 2.25f}),
                                      Quaternion::Euler(0, at.heading, 0), Vector3::one());
-        shell.Box(t, {0.18f, 0.3f, 1.3f}, kCable);
+        on_walls.Box(t, {0.18f, 0.3f, 1.3f}, kCable);
         lamps.Box(t * Matrix4x4::Translate({-side * 0.1f, -0.03f, 0}), {0.05f, 0.12f, 1.1f}, kLamp);
     }
 }
@@ -305,6 +310,8 @@ Built MakePiece(Transform& holder, const Kit& kit, const std::string& name, Node
         Show(Child(source.transform(), "Platforms"), meshes.platforms, kit.platform);
     Show(Child(source.transform(), "Lamps"), meshes.lamps, kit.lamp);
     if (meshes.fittings) Show(Child(source.transform(), "Fittings"), meshes.fittings, kit.sign);
+    if (meshes.on_walls)
+        Show(Child(source.transform(), "OnWalls"), meshes.on_walls, kit.wall_fittings);
     Child(root.transform(), "EnterKey");
     Child(root.transform(), "ExitKey", exit, exit_yaw);
     auto data = std::make_shared<RailData>();
@@ -322,9 +329,9 @@ TrackTemplates::Piece Tunnel(Transform& holder, const Kit& kit, const std::strin
     TrackPath direct = centre.Offset(D::track_offset);
     TrackPath revers = centre.Offset(-D::track_offset).Reversed();
     const Meshes meshes = Cached(name, [&] {
-        TrackMesh collider, shell, lamps;
+        TrackMesh collider, shell, on_walls, lamps;
         for (const TrackPath* p : {&direct, &revers}) ColliderTrack(collider, *p, 2.0f);
-        TunnelShell(shell, lamps, centre);
+        TunnelShell(shell, on_walls, lamps, centre);
         // The rails and sleepers are only seen: they are made when first drawn.
         auto track = TrackMesh::Deferred(name + " track", [direct, revers](TrackMesh& m) {
             for (const TrackPath* p : {&direct, &revers}) VisualTrack(m, *p, 2.0f);
@@ -334,7 +341,9 @@ TrackTemplates::Piece Tunnel(Transform& holder, const Kit& kit, const std::strin
                       shell.Build(name + " tunnel"),
                       lamps.Build(name + " lamps"),
                       nullptr,
-                      nullptr};
+                      nullptr,
+                      nullptr,
+                      on_walls.Build(name + " on walls")};
     });
     PathPoint end = centre.End();
     Built b =
@@ -496,10 +505,15 @@ Meshes StationMeshes(const std::string& name, const StationLayout& L, const Trac
             for (float yaw : {0.0f, 180.0f})
                 fittings.Append(*sortie, Matrix4x4::TRS({x, 3.6f, z}, Quaternion::Euler(0, yaw, 0),
                                                         Vector3::one()));
-    return Meshes{track.Build(name + " track"),         collider.Build(name + " rails"),
-                  shell.Build(name + " hall"),          lamps.Build(name + " lamps"),
-                  fittings.Build(name + " signs"),      tiles.Build(name + " tiles"),
-                  platforms.Build(name + " platforms"), true};
+    return Meshes{track.Build(name + " track"),
+                  collider.Build(name + " rails"),
+                  shell.Build(name + " hall"),
+                  lamps.Build(name + " lamps"),
+                  fittings.Build(name + " signs"),
+                  tiles.Build(name + " tiles"),
+                  platforms.Build(name + " platforms"),
+                  nullptr,
+                  true};
 }
 
 TrackTemplates::Piece MakeStation(Transform& holder, const Kit& kit, const std::string& name,

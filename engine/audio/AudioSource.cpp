@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -40,7 +41,8 @@ AudioVoice AudioSource::EnsureVoice() {
     if (voice_ != 0) {
         backend.SetClip(voice_, clip_);
         backend.SetLoop(voice_, loop_);
-        backend.SetVolume(voice_, EffectiveVolume());
+        pushedVolume_ = EffectiveVolume();
+        backend.SetVolume(voice_, pushedVolume_);
         backend.SetPitch(voice_, pitch_);
     }
     return voice_;
@@ -57,8 +59,11 @@ void AudioSource::SetLoop(bool loop) {
 }
 
 void AudioSource::SetVolume(float volume) {
-    volume_ = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
-    if (!(volume_ == volume_)) volume_ = 0.0f;  // NaN
+    float clamped = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+    if (!(clamped == clamped)) clamped = 0.0f;  // NaN
+    // Mute, group and mixer gain push their own changes: the same level changes nothing.
+    if (SameBits(clamped, volume_)) return;
+    volume_ = clamped;
     ApplyVolume();
 }
 
@@ -79,7 +84,14 @@ void AudioSource::SetGroup(int group) {
 }
 
 void AudioSource::ApplyVolume() {
-    if (AudioVoice v = Voice()) AudioBackend::Current().SetVolume(v, EffectiveVolume());
+    const AudioVoice v = Voice();
+    if (!v) return;
+    // The voice holds whatever it was last given (nothing else sets it): a moving train
+    // re-sets its sounds every frame to the level they already have.
+    const float volume = EffectiveVolume();
+    if (SameBits(volume, pushedVolume_)) return;
+    pushedVolume_ = volume;
+    AudioBackend::Current().SetVolume(v, volume);
 }
 
 void AudioSource::Play() {

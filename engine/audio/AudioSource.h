@@ -78,6 +78,7 @@ private:
     AudioSource* nextInMixer_ = nullptr;
     AudioVoice voice_ = 0;
     std::uint64_t voiceGeneration_ = 0;
+    float pushedVolume_ = 0.0f;  // what the voice was last given; valid while Voice() is
 };
 
 }  // namespace eng

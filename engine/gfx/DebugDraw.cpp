@@ -38,7 +38,34 @@ Buffer& State() {
     return buffer;
 }
 
+struct Watching {
+    DebugDraw::Watcher call;
+    void* context;
+};
+
+std::vector<Watching>& Watchers() {
+    static std::vector<Watching> watchers;
+    return watchers;
+}
+
 }  // namespace
+
+void DebugDraw::SetShown(bool on) {
+    if (shown_ == on) return;
+    shown_ = on;
+    // By index: a watcher may start or stop watching while it is told.
+    auto& watchers = Watchers();
+    for (std::size_t i = 0; i < watchers.size(); ++i) watchers[i].call(watchers[i].context);
+}
+
+void DebugDraw::Watch(Watcher call, void* context) {
+    Unwatch(context);
+    Watchers().push_back({call, context});
+}
+
+void DebugDraw::Unwatch(void* context) {
+    std::erase_if(Watchers(), [&](const Watching& w) { return w.context == context; });
+}
 
 void DebugDraw::Line(Vector3 start, Vector3 end, Color color, float duration) {
     Buffer& b = State();

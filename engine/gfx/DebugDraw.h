@@ -38,7 +38,12 @@ public:
     // Whether the authoring view is on, so that the lines are shown: the renderer keeps it,
     // and the game draws its authoring overlays only while it is.
     static bool Shown() { return shown_; }
-    static void SetShown(bool on) { shown_ = on; }
+    static void SetShown(bool on);
+    // Told each time Shown() changes, so that an overlay can rest while the view is off.
+    // A watcher stops watching before it goes.
+    using Watcher = void (*)(void* context);
+    static void Watch(Watcher call, void* context);
+    static void Unwatch(void* context);
 
 private:
     static inline bool shown_ = false;

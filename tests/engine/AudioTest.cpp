@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +183,86 @@ TEST_F(Audio, SettingsReachTheBackendClamped) {
     EXPECT_EQ(s.volume(), 0.0f);
     s.SetPitch(10);
     EXPECT_EQ(v->pitch, 3.0f);
+}
+
+// Counts the volume pushes that reach a null backend.
+class VolumeCountingBackend final : public AudioBackend {
+public:
+    int volumePushes = 0;
+    NullAudioBackend inner;
+
+    AudioVoice CreateVoice() override { return inner.CreateVoice(); }
+    void DestroyVoice(AudioVoice v) override { inner.DestroyVoice(v); }
+    void SetClip(AudioVoice v, std::shared_ptr<const AudioClip> c) override {
+        inner.SetClip(v, std::move(c));
+    }
+    void SetLoop(AudioVoice v, bool loop) override { inner.SetLoop(v, loop); }
+    void SetVolume(AudioVoice v, float volume) override {
+        ++volumePushes;
+        inner.SetVolume(v, volume);
+    }
+    void SetPitch(AudioVoice v, float pitch) override { inner.SetPitch(v, pitch); }
+    void Play(AudioVoice v) override { inner.Play(v); }
+    void Stop(AudioVoice v) override { inner.Stop(v); }
+    void Pause(AudioVoice v) override { inner.Pause(v); }
+    void Resume(AudioVoice v) override { inner.Resume(v); }
+    bool IsPlaying(AudioVoice v) const override { return inner.IsPlaying(v); }
+    bool IsPaused(AudioVoice v) const override { return inner.IsPaused(v); }
+    double Time(AudioVoice v) const override { return inner.Time(v); }
+    void SetTime(AudioVoice v, double seconds) override { inner.SetTime(v, seconds); }
+    void Update(double realSeconds) override { inner.Update(realSeconds); }
+};
+
+// A volume the voice already has is not pushed again, but every real change is: a new
+// level, mute, the mixer's gain, -0 after +0, and a fresh voice on a newly installed backend.
+TEST_F(Audio, OnlyVolumeChangesArePushed) {
+    AudioMixer::Reset();
+    auto fresh = std::make_unique<VolumeCountingBackend>();
+    VolumeCountingBackend* counter = fresh.get();
+    AudioBackend::Install(std::move(fresh));
+    AudioSource& s = Make(true);
+    s.SetVolume(0.4f);
+    EXPECT_EQ(counter->volumePushes, 0) << "no voice yet";
+    s.Play();
+    const int afterPlay = counter->volumePushes;
+    EXPECT_EQ(afterPlay, 1);
+    for (int i = 0; i < 5; ++i) s.SetVolume(0.4f);
+    EXPECT_EQ(counter->volumePushes, afterPlay);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        float heard;
+    };
+    const Change changes[] = {
+        {"a new level", [&] { s.SetVolume(0.5f); }, 0.5f},
+        {"mute", [&] { s.SetMute(true); }, 0.0f},
+        {"a level while muted", [&] { s.SetVolume(0.6f); }, 0.0f},
+        {"unmute", [&] { s.SetMute(false); }, 0.6f},
+        {"the mixer's gain", [&] { AudioMixer::SetGain(0, 0.5f); }, 0.3f},
+        {"zero", [&] { s.SetVolume(0.0f); }, 0.0f},
+        {"minus zero", [&] { s.SetVolume(-0.0f); }, 0.0f},
+    };
+    for (const Change& c : changes) {
+        const int before = counter->volumePushes;
+        c.make();
+        const float heard = counter->inner.Find(s.voice())->volume;
+        EXPECT_FLOAT_EQ(heard, c.heard) << c.what;
+        // A level while muted changes nothing the voice hears.
+        const bool changed = std::string(c.what) != "a level while muted";
+        EXPECT_EQ(counter->volumePushes - before, changed ? 1 : 0) << c.what;
+    }
+    AudioMixer::Reset();
+
+    auto next = std::make_unique<VolumeCountingBackend>();
+    VolumeCountingBackend* second = next.get();
+    AudioBackend::Install(std::move(next));
+    s.SetVolume(0.0f);
+    EXPECT_EQ(second->volumePushes, 0) << "the old voice is gone";
+    s.Play();
+    ASSERT_NE(second->inner.Find(s.voice()), nullptr);
+    EXPECT_EQ(second->inner.Find(s.voice())->volume, 0.0f);
+    EXPECT_EQ(second->volumePushes, 1) << "the new voice is told its volume";
 }
 
 TEST_F(Audio, RunsOnRealTimeWhateverTheTimeScale) {

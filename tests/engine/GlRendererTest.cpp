@@ -524,8 +524,10 @@ TEST_P(GlRendererTest, ShrunkPicturesKeepDetailUntilTheyNeedTheirSmallerCopies) 
 
 // A picture `size` texels square, transparent outside a rounded rectangle `inset` texels in
 // from its edges with corners of radius `radius` and a soft rim (a disc when the radius is
-// half the rectangle's side), with colours that change from texel to texel.
-std::shared_ptr<Texture2D> RoundedPicture(int size, float inset, float radius) {
+// half the rectangle's side), with colours that change from texel to texel (or one colour
+// throughout).
+std::shared_ptr<Texture2D> RoundedPicture(int size, float inset, float radius,
+                                          bool oneColour = false) {
     std::vector<std::uint8_t> px(std::size_t(size) * std::size_t(size) * 4);
     const float lo = inset + radius, hi = float(size) - inset - radius;
     for (int y = 0; y < size; ++y)
@@ -534,7 +536,8 @@ std::shared_ptr<Texture2D> RoundedPicture(int size, float inset, float radius) {
             const float cy = std::clamp(float(y) + 0.5f, lo, hi);
             const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
             std::uint8_t* p = &px[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4];
-            p[0] = std::uint8_t(x * 255 / size), p[1] = std::uint8_t(y * 255 / size), p[2] = 90;
+            p[0] = std::uint8_t(oneColour ? 200 : x * 255 / size);
+            p[1] = std::uint8_t(oneColour ? 60 : y * 255 / size), p[2] = 90;
             p[3] = std::uint8_t(255.0f * std::clamp(radius - d, 0.0f, 1.0f));
         }
     auto t = std::make_shared<Texture2D>();
@@ -562,8 +565,9 @@ Image& AddSprite(Canvas& canvas, const std::shared_ptr<Texture2D>& picture, Vect
 // Sprites drawn in parts along their pictures' coverage: their transparent parts left out,
 // their opaque parts unblended and hiding the scene. The picture is the one drawing them
 // whole gives, but for a unit of colour in a few pixels along the seams: a disc at full size,
-// half and a quarter (from the smaller copies), turned and see-through, and a nine-sliced
-// plate whose corners come from the smaller copies.
+// half and a quarter (from the smaller copies), turned and see-through, and nine-sliced
+// plates whose corners and edges come from a smaller copy, one of them of one colour inside
+// its rim, which is sampled without filtering there.
 TEST_P(GlRendererTest, SpritesDrawnInPartsGiveThePictureTheyGiveWhole) {
     Canvas& canvas = WallAndCanvas();
     const auto disc = RoundedPicture(128, 10, 54);
@@ -579,6 +583,8 @@ TEST_P(GlRendererTest, SpritesDrawnInPartsGiveThePictureTheyGiveWhole) {
     image(disc, {244, 4}, {64, 64}, 0, Color(1, 1, 1, 0.5f));
     image(disc, {150, 90}, {64, 64}, 30, Color::white());
     image(plate, {4, 136}, {200, 40}, 0, Color::white(), {16, 16, 16, 16});
+    image(RoundedPicture(64, 1, 12, true), {210, 152}, {104, 28}, 0, Color::white(),
+          {16, 16, 16, 16});
     // Opaque solid rectangles, filled by clearing: on whole pixels, between them, and with
     // edges through pixel centres (drawn as before).
     const Rect solids[] = {
@@ -621,6 +627,10 @@ TEST_P(GlRendererTest, SpritesDrawnInPartsGiveThePictureTheyGiveWhole) {
     EXPECT_EQ(At(68, 68).b, 90) << "the disc is drawn";
     EXPECT_EQ(At(6, 6).sum(), 3 * 255) << "the wall round it";
     EXPECT_EQ(At(100, 156).b, 90) << "the plate is drawn";
+    EXPECT_EQ(At(262, 164).r, 200) << "the plate of one colour";
+    // Unfiltered: the solid rectangle drawn (20 × 30.5 pixels) and the one-coloured plate's
+    // inside.
+    EXPECT_GT(renderer_->uiStats().unfilteredPixels, 20 * 30.5 + 60 * 10);
     EXPECT_LT(renderer_->uiStats().blendedPixels, 0.7 * wholeStats.blendedPixels)
         << "the turned and the see-through disc blend all over, the others at their rims";
     EXPECT_GT(renderer_->uiStats().occluders, wholeStats.occluders);

@@ -1,7 +1,8 @@
 // A picture's coverage (which blocks are wholly opaque or wholly transparent) and the cells a
 // sprite's rectangle is cut into along it: the cells tile the rectangle exactly, and a cell
 // called opaque or transparent is so in every texel its sampling can read, wrapping around
-// the picture's edges as a repeating texture does, the smaller copies' reach included.
+// the picture's edges as a repeating texture does, the smaller copies' reach included; and
+// where the picture holds one colour throughout, which lets any sampling read it unfiltered.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +86,62 @@ TEST(AlphaCoverageTest, ClassifiesRegionsOfAPictureConservatively) {
     }
 }
 
+// Whether the texels [x0, x1) × [y0, y1), inside the picture, all hold one RGBA value.
+bool BruteForceFlat(const Picture& p, int x0, int y0, int x1, int y1) {
+    const auto texel = [&](int x, int y) {
+        const std::uint8_t* t =
+            &p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4];
+        return std::uint32_t(t[0]) | std::uint32_t(t[1]) << 8 | std::uint32_t(t[2]) << 16 |
+               std::uint32_t(t[3]) << 24;
+    };
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (texel(x, y) != texel(x0, y0)) return false;
+    return true;
+}
+
+TEST(AlphaCoverageTest, KnowsWherePicturesHoldOneColour) {
+    // Half see-through grey, with an opaque red square at (16..32, 8..24) and one texel of a
+    // slightly other grey at (40, 40): colours differ where the alpha does not.
+    Picture p{64, 48, {}};
+    p.rgba.resize(64 * 48 * 4);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* t = &p.rgba[(std::size_t(y) * 64 + std::size_t(x)) * 4];
+            const bool red = x >= 16 && x < 32 && y >= 8 && y < 24;
+            t[0] = red ? 220 : 120;
+            t[1] = t[2] = red ? 10 : 120;
+            t[3] = red ? 255 : 128;
+        }
+    p.rgba[(40 * 64 + 40) * 4 + 1] = 121;
+    const AlphaCoverage coverage = p.Coverage();
+    const struct {
+        const char* name;
+        int x0, y0, x1, y1;
+        bool flat;
+    } cases[] = {
+        {"inside the red square", 17, 9, 31, 23, true},
+        {"the whole red square", 16, 8, 32, 24, true},
+        {"red and grey", 12, 8, 32, 24, false},
+        {"grey away from the odd texel", 0, 28, 36, 48, true},
+        {"grey round the odd texel", 36, 36, 44, 44, false},
+        {"grey in the odd texel's block, but beside it", 41, 41, 44, 44, false},
+        {"beyond the left edge", -1, 30, 10, 40, false},
+        {"beyond the bottom edge", 0, 40, 10, 49, false},
+        {"nothing", 4, 4, 4, 8, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(coverage.Flat(c.x0, c.y0, c.x1, c.y1), c.flat) << c.name;
+        // Never sure of one colour where the texels disagree.
+        if (c.flat) {
+            EXPECT_TRUE(BruteForceFlat(p, c.x0, c.y0, c.x1, c.y1)) << c.name;
+        }
+    }
+    Picture solid{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255)};
+    EXPECT_FALSE(solid.Coverage().Flat(0, 0, 8, 8)) << "pictures of one kind are not looked at";
+    EXPECT_FALSE(AlphaCoverage().Flat(0, 0, 1, 1)) << "nothing known";
+}
+
 TEST(AlphaCoverageTest, PicturesOfOneKindAndPicturesNotKnown) {
     Picture solid{6, 5, std::vector<std::uint8_t>(6 * 5 * 4, 255)};
     EXPECT_TRUE(solid.Coverage().opaque());
@@ -101,12 +158,13 @@ TEST(AlphaCoverageTest, PicturesOfOneKindAndPicturesNotKnown) {
 }
 
 // Random sprite rectangles over random pictures: the cells cover the rectangle exactly
-// once, and every opaque or clear cell is so in all the texels its sampling reads.
+// once, and every opaque or clear cell is so in all the texels its sampling reads, as every
+// cell of one colour is of one colour there.
 TEST(SpriteCellsTest, CellsTileTheRectangleAndAreWhatTheyClaim) {
     std::mt19937 random(11);
     SpriteCells cells;
     std::vector<SpriteCells::Cell> out;
-    int opaque = 0, clear = 0;
+    int opaque = 0, clear = 0, flat = 0;
     for (int round = 0; round < 300; ++round) {
         const int w = 8 + int(random() % 120), h = 8 + int(random() % 120);
         Picture p = round % 3 == 0 ? Disc(w) : Picture{w, h, {}};
@@ -142,14 +200,20 @@ TEST(SpriteCellsTest, CellsTileTheRectangleAndAreWhatTheyClaim) {
             ASSERT_GE(c.v0, v0);
             ASSERT_LE(c.v1, v1);
             area += double(c.u1 - c.u0) * double(c.v1 - c.v0);
-            if (c.kind == Kind::Mixed) continue;
-            (c.kind == Kind::Opaque ? opaque : clear) += 1;
             // Bilinear sampling at a coordinate reads the texels either side of it, and the
             // smaller copies `reach` texels further; rows count from the top.
             const int x0 = int(std::floor(c.u0 - 0.5f)) - reach;
             const int x1 = int(std::floor(c.u1 - 0.5f)) + 2 + reach;
             const int y0 = int(std::floor(float(p.height) - c.v1 - 0.5f)) - reach;
             const int y1 = int(std::floor(float(p.height) - c.v0 - 0.5f)) + 2 + reach;
+            if (c.flat) {
+                ++flat;
+                ASSERT_NE(c.kind, Kind::Clear) << "round " << round;
+                ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= p.width && y1 <= p.height);
+                ASSERT_TRUE(BruteForceFlat(p, x0, y0, x1, y1)) << "round " << round;
+            }
+            if (c.kind == Kind::Mixed) continue;
+            (c.kind == Kind::Opaque ? opaque : clear) += 1;
             ASSERT_EQ(BruteForce(p, x0, y0, x1, y1), c.kind) << "round " << round;
         }
         // No overlaps and no gaps: the areas add up and a grid of points lands in one each.
@@ -164,6 +228,7 @@ TEST(SpriteCellsTest, CellsTileTheRectangleAndAreWhatTheyClaim) {
     }
     EXPECT_GT(opaque, 50) << "the test meets opaque cells";
     EXPECT_GT(clear, 50) << "and clear ones";
+    EXPECT_GT(flat, 50) << "and cells of one colour";
 }
 
 TEST(SpriteCellsTest, NeighboursOfAKindMergeAndSmallerCopiesReachFurther) {

@@ -129,5 +129,5 @@ TEST_F(AuthoringRide, TheAuthoringViewShowsTheRailsAndTheNamesOfThePiecesAroundT
     EXPECT_FALSE(overlay->view->activeSelf());
     const eng::Transform& line = *mc->subway;
     for (int i = 0; i < line.childCount(); ++i)
-        EXPECT_FALSE(line.GetChild(i).gameObject().GetComponent<SubwayNode>()->DrawLines);
+        EXPECT_FALSE(line.GetChild(i).gameObject().GetComponent<SubwayNode>()->DrawLines());
 }

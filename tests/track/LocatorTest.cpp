@@ -247,7 +247,7 @@ TEST_F(LocatorTest, NodeOverlayDrawsBothTracksAndTheStartMarker) {
     };
     for (Case c :
          {Case{false, false, 0, 0, 0}, Case{true, false, 2, 1, 12}, Case{true, true, 0, 0, 0}}) {
-        node.DrawLines = c.draw;
+        node.SetDrawLines(c.draw);
         if (c.emptyDirect) node.data->DirectWayPoints.clear();
         eng::DebugDraw::Clear();
         runtime.Step();

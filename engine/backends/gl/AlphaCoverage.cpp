@@ -1,6 +1,7 @@
 #include "engine/backends/gl/AlphaCoverage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace eng::gl {
 
@@ -32,6 +33,7 @@ AlphaCoverage::AlphaCoverage(int width, int height, std::span<const std::uint8_t
         whole_ = Kind::Clear;
         return;
     }
+    FindFlatBlocks(rgba);
     const std::size_t stride = std::size_t(blocksX_) + 1;
     notOpaque_.assign(stride * (std::size_t(blocksY_) + 1), 0);
     notClear_.assign(notOpaque_.size(), 0);
@@ -43,6 +45,43 @@ AlphaCoverage::AlphaCoverage(int width, int height, std::span<const std::uint8_t
             notOpaque_[at] = (f & 1) + notOpaque_[at - 1] + notOpaque_[up] - notOpaque_[up - 1];
             notClear_[at] = ((f >> 1) & 1) + notClear_[at - 1] + notClear_[up] - notClear_[up - 1];
         }
+}
+
+void AlphaCoverage::FindFlatBlocks(std::span<const std::uint8_t> rgba) {
+    const std::size_t blocks = std::size_t(blocksX_) * std::size_t(blocksY_);
+    blockColor_.assign(blocks, 0);
+    blockFlat_.assign(blocks, 1);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = rgba.data() + std::size_t(y) * std::size_t(width_) * 4;
+        const std::size_t blockRow = std::size_t(y / kBlock) * std::size_t(blocksX_);
+        for (int x = 0; x < width_; ++x) {
+            std::uint32_t texel = 0;
+            std::memcpy(&texel, row + std::size_t(x) * 4, 4);
+            const std::size_t b = blockRow + std::size_t(x / kBlock);
+            // A block's first texel (its top left) sets the colour the others must match.
+            if (x % kBlock == 0 && y % kBlock == 0) {
+                blockColor_[b] = texel;
+            } else if (texel != blockColor_[b]) {
+                blockFlat_[b] = 0;
+            }
+        }
+    }
+}
+
+bool AlphaCoverage::Flat(int x0, int y0, int x1, int y1) const {
+    if (blockFlat_.empty() || x1 <= x0 || y1 <= y0 || x0 < 0 || y0 < 0 || x1 > width_ ||
+        y1 > height_)
+        return false;
+    const int bx0 = x0 / kBlock, by0 = y0 / kBlock;
+    const int bx1 = (x1 + kBlock - 1) / kBlock, by1 = (y1 + kBlock - 1) / kBlock;
+    const std::uint32_t color =
+        blockColor_[std::size_t(by0) * std::size_t(blocksX_) + std::size_t(bx0)];
+    for (int by = by0; by < by1; ++by)
+        for (int bx = bx0; bx < bx1; ++bx) {
+            const std::size_t b = std::size_t(by) * std::size_t(blocksX_) + std::size_t(bx);
+            if (!blockFlat_[b] || blockColor_[b] != color) return false;
+        }
+    return true;
 }
 
 void AlphaCoverage::Count(int bx0, int by0, int bx1, int by1, std::uint32_t& notOpaque,

@@ -545,6 +545,7 @@ void GlUiRenderer::CloseBatch() {
             }
         }
         (open_.blend ? stats_.blendedPixels : stats_.opaquePixels) += area;
+        if (open_.filter == Filter::Nearest) stats_.unfilteredPixels += area;
         // The pixels it can touch: every one whose centre its triangles may cover.
         open_.x = GLint(std::floor(x0)), open_.y = GLint(std::floor(y0));
         open_.width = GLsizei(std::ceil(x1)) - open_.x;
@@ -692,7 +693,8 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
                             cell.v0,
                             cell.u1,
                             cell.v1,
-                            a.color};
+                            a.color,
+                            cell.flat};
             const bool opaque = cell.kind == AlphaCoverage::Kind::Opaque && opaqueColor;
             (opaque ? opaqueParts_ : mixedParts_).push_back(part);
         }
@@ -701,14 +703,8 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
     // The parts do not overlap: the opaque ones first, unblended, then the rest over them,
     // then any other triangles.
     if (filter == Filter::Nearest || !AddBaked(mesh, texture, texW, texH, filter, picture)) {
-        if (!opaqueParts_.empty()) {
-            Use(texture, filter, false);
-            for (const Part& p : opaqueParts_) AddRectangle(p, texW, texH, true);
-        }
-        if (!mixedParts_.empty()) {
-            Use(texture, filter, true);
-            for (const Part& p : mixedParts_) AddRectangle(p, texW, texH, false);
-        }
+        AddParts(opaqueParts_, texture, texW, texH, filter, false);
+        AddParts(mixedParts_, texture, texW, texH, filter, true);
     }
     if (otherTriangles_.empty()) return;
     Use(texture, filter, true);
@@ -716,6 +712,20 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
     for (const UiMesh::Vertex& v : mesh.vertices)
         vertices_.push_back(ToVertex(v.position, v.uv, v.color, texW, texH));
     for (std::uint16_t i : otherTriangles_) indices_.push_back(base + i);
+}
+
+void GlUiRenderer::AddParts(const std::vector<Part>& parts, GLuint texture, float texW, float texH,
+                            Filter filter, bool blend) {
+    // Parts of one colour throughout read the same colour unfiltered, for far less work.
+    for (const bool flat : {true, false}) {
+        bool any = false;
+        for (const Part& p : parts) {
+            if (p.flat != flat) continue;
+            if (!any) Use(texture, flat ? Filter::Nearest : filter, blend);
+            any = true;
+            AddRectangle(p, texW, texH, !blend);
+        }
+    }
 }
 
 bool GlUiRenderer::AddBaked(const UiMesh& mesh, GLuint texture, float texW, float texH,

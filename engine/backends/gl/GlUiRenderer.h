@@ -60,6 +60,9 @@ public:
         // Screen area of the triangles drawn with and without blending (overlaps counted
         // each time): what the interface pass costs a software renderer.
         double blendedPixels = 0, opaquePixels = 0;
+        // Of them, the area sampled without filtering (texts, solid shapes, sprites' parts of
+        // one colour): filtering is most of what a sprite's pixel costs a software renderer.
+        double unfilteredPixels = 0;
         int clears = 0;    // opaque rectangles filled by clearing
         int baked = 0;     // sprites drawn from the layer of baked ones
         int bakedNow = 0;  // of them, sprites baked on this frame
@@ -143,6 +146,7 @@ private:
     struct Part {
         float x0, y0, x1, y1, u0, v0, u1, v1;
         Color color;
+        bool flat = false;  // shows texels of one colour: any sampling reads the same
     };
 
     static Vertex ToVertex(Vector2 position, Vector2 uv, const Color& color, float texW,
@@ -159,6 +163,9 @@ private:
     void AddCells(const UiMesh& mesh, GLuint texture, float texW, float texH, Filter filter,
                   bool opaqueColor, const AlphaCoverage& coverage, std::uint64_t picture);
     void AddRectangle(const Part& part, float texW, float texH, bool occluder);
+    // Parts of one sprite, with or without blending (opaque ones hide the scene).
+    void AddParts(const std::vector<Part>& parts, GLuint texture, float texW, float texH,
+                  Filter filter, bool blend);
     void PushCorners(const Part& part, float texW, float texH);
     // Draws the sprite whose parts AddCells found from the layer of baked sprites, baking it
     // there first when it is new; false when it is not (to be) baked.

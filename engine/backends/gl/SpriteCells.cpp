@@ -16,6 +16,7 @@ SpriteCells::SpriteCells() {
     us_.reserve(side);
     vs_.reserve(side);
     kinds_.reserve(side * side);
+    flats_.reserve(side * side);
     open_.reserve(side);
     next_.reserve(side);
 }
@@ -50,13 +51,16 @@ void SpriteCells::Split(const AlphaCoverage& coverage, int height, int reach, fl
     // What bilinear sampling reads for coordinates in a cell: the texels either side of
     // each (rows counted from the top).
     kinds_.clear();
+    flats_.clear();
     for (std::size_t j = 0; j < rows; ++j) {
         const int y0 = int(std::floor(float(height) - vs_[j + 1] - 0.5f - kSlack)) - reach;
         const int y1 = int(std::floor(float(height) - vs_[j] - 0.5f + kSlack)) + 2 + reach;
         for (std::size_t i = 0; i < columns; ++i) {
             const int x0 = int(std::floor(us_[i] - 0.5f - kSlack)) - reach;
             const int x1 = int(std::floor(us_[i + 1] - 0.5f + kSlack)) + 2 + reach;
-            kinds_.push_back(coverage.Classify(x0, y0, x1, y1));
+            const AlphaCoverage::Kind kind = coverage.Classify(x0, y0, x1, y1);
+            kinds_.push_back(kind);
+            flats_.push_back(kind != AlphaCoverage::Kind::Clear && coverage.Flat(x0, y0, x1, y1));
         }
     }
     // Runs of a kind along each row; a run that continues one of the row below with the
@@ -66,16 +70,19 @@ void SpriteCells::Split(const AlphaCoverage& coverage, int height, int reach, fl
         next_.clear();
         for (std::size_t i = 0; i < columns;) {
             const AlphaCoverage::Kind kind = kinds_[j * columns + i];
+            const bool flat = flats_[j * columns + i] != 0;
             std::size_t end = i + 1;
-            while (end < columns && kinds_[j * columns + end] == kind) ++end;
-            next_.push_back({{us_[i], vs_[j], us_[end], vs_[j + 1], kind}, false});
+            while (end < columns && kinds_[j * columns + end] == kind &&
+                   (flats_[j * columns + end] != 0) == flat)
+                ++end;
+            next_.push_back({{us_[i], vs_[j], us_[end], vs_[j + 1], kind, flat}, false});
             i = end;
         }
         for (Open& run : next_) {
             for (Open& below : open_) {
                 const Cell& b = below.cell;
-                if (!below.continued && b.kind == run.cell.kind && b.u0 == run.cell.u0 &&
-                    b.u1 == run.cell.u1) {
+                if (!below.continued && b.kind == run.cell.kind && b.flat == run.cell.flat &&
+                    b.u0 == run.cell.u0 && b.u1 == run.cell.u1) {
                     run.cell.v0 = b.v0;
                     below.continued = true;
                     break;

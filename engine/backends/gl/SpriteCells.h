@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/backends/gl/AlphaCoverage.h"
@@ -8,7 +9,8 @@ namespace eng::gl {
 // Splits the part of a picture that a sprite's rectangle shows into rectangles that bilinear
 // sampling finds wholly transparent, wholly opaque or mixed, on a grid of kCellTexels texels,
 // neighbours of a kind merged. The interface leaves the transparent ones out and draws the
-// opaque ones without blending: the same pixels for less work.
+// opaque ones without blending, and samples those of one colour throughout without filtering:
+// the same pixels for less work.
 class SpriteCells {
 public:
     static constexpr int kCellTexels = 16;
@@ -18,6 +20,8 @@ public:
     struct Cell {
         float u0, v0, u1, v1;  // texels from the bottom left, u0 < u1 and v0 < v1
         AlphaCoverage::Kind kind;
+        // Every texel its sampling can read holds the same colour (never for Clear cells).
+        bool flat = false;
     };
 
     SpriteCells();
@@ -38,6 +42,7 @@ private:
 
     std::vector<float> us_, vs_;
     std::vector<AlphaCoverage::Kind> kinds_;
+    std::vector<std::uint8_t> flats_;
     // The merged cells of the row before, and whether the row being merged continues them.
     struct Open {
         Cell cell;
