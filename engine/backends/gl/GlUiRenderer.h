@@ -127,6 +127,7 @@ private:
         Own,      // the texture's own filtering (trilinear for pictures)
         Linear,   // bilinear from the full-size picture
         Nearest,  // texels on pixels: no filtering
+        Level,    // bilinear from the one smaller copy (mipmap) the level of detail names
     };
     // Triangles drawn with one texture, sampling and blending.
     struct Batch {
@@ -146,7 +147,9 @@ private:
     struct Part {
         float x0, y0, x1, y1, u0, v0, u1, v1;
         Color color;
-        bool flat = false;  // shows texels of one colour: any sampling reads the same
+        // How it samples: unfiltered where it shows texels of one colour (any sampling reads
+        // the same), and otherwise the cheapest way that reads what the sprite's own does.
+        Filter filter;
     };
 
     static Vertex ToVertex(Vector2 position, Vector2 uv, const Color& color, float texW,
@@ -165,7 +168,11 @@ private:
     void AddRectangle(const Part& part, float texW, float texH, bool occluder);
     // Parts of one sprite, with or without blending (opaque ones hide the scene).
     void AddParts(const std::vector<Part>& parts, GLuint texture, float texW, float texH,
-                  Filter filter, bool blend);
+                  bool blend);
+    // How an upright rectangle from corner a to the opposite corner c of a sprite sampled
+    // with mipmaps can be drawn for the same pixels: bilinearly from the full-size picture
+    // when magnified, from one smaller copy when shrunk by a power of two, else as it is.
+    static Filter MipmapFilter(const UiMesh::Vertex& a, const UiMesh::Vertex& c);
     void PushCorners(const Part& part, float texW, float texH);
     // Draws the sprite whose parts AddCells found from the layer of baked sprites, baking it
     // there first when it is new; false when it is not (to be) baked.
@@ -226,7 +233,7 @@ private:
     int preparedWidth_ = 0, preparedHeight_ = 0;
     bool prepared_ = false;
     Batch open_;  // the batch being added to
-    GLuint nearestSampler_ = 0, linearSampler_ = 0;
+    GLuint nearestSampler_ = 0, linearSampler_ = 0, levelSampler_ = 0;
     bool shortcuts_ = true;
     bool baking_ = false;
     SpriteBakes bakes_;
