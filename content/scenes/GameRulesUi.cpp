@@ -202,6 +202,9 @@ void BuildGameRulesUi(MainController& mc, Transform& canvas) {
     };
     TutorialPointer& pointer = canvas.gameObject().AddComponent<TutorialPointer>();
     pointer.tutorial = &tutorial;
+    tutorial.on_shown = [p = Ref<TutorialPointer>(&pointer)] {
+        if (p) p->Wake();
+    };
     for (const auto& p : pointed) {
         Transform* widget = canvas.Find(p.widget);
         if (!widget) continue;

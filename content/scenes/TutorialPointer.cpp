@@ -28,6 +28,7 @@ void TutorialPointer::Update() {
         c.a = alpha;
         ring->SetColor(c);
     }
+    if (!showing) SetUpdating(false);  // every ring is dark now
 }
 
 }  // namespace metro::content

@@ -14,7 +14,8 @@ namespace metro::content {
 
 // Rings the widgets the tutorial is talking about: while a text that speaks of a widget is
 // shown, the ring over that widget lights up and pulses; all are dark once the panel has
-// gone.
+// gone. While the panel is hidden it rests; the tutorial wakes it when the panel shows
+// (Wake, from Tutorial::on_shown).
 class TutorialPointer : public eng::Behaviour {
 public:
     struct Step {
@@ -29,6 +30,7 @@ public:
     std::vector<Target> targets;
     float pulse_seconds = 1.2f;  // one swell and fade of the rings, in real time
 
+    void Wake() { SetUpdating(true); }
     void Update() override;
 };
 

@@ -59,8 +59,11 @@ void AudioSource::SetLoop(bool loop) {
 }
 
 void AudioSource::SetVolume(float volume) {
-    volume_ = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
-    if (!(volume_ == volume_)) volume_ = 0.0f;  // NaN
+    float clamped = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+    if (!(clamped == clamped)) clamped = 0.0f;  // NaN
+    // Mute, group and mixer gain push their own changes: the same level changes nothing.
+    if (SameBits(clamped, volume_)) return;
+    volume_ = clamped;
     ApplyVolume();
 }
 

@@ -106,6 +106,10 @@ void Tutorial::ResumeRide() {
     if (MainController* mc = MainController::Instance.get()) mc->Resume();
 }
 
+void Tutorial::OnEnable() {
+    if (on_shown) on_shown();
+}
+
 bool Tutorial::Showing() const {
     return gameObject().activeSelf();
 }

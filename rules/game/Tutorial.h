@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,11 @@ public:
     int lvl = 0;   // the sequence shown
     int part = 0;  // the text shown within it
     bool first_time = false;
+    // Told each time the panel comes up, for what rests while it is hidden.
+    std::function<void()> on_shown;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDestroy() override;
     // Called once at ride start, after the ride was held.
     void Init() override;

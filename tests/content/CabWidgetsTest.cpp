@@ -40,6 +40,7 @@
 #include "ride/Minimap.h"
 #include "ride/StopAid.h"
 #include "rules/StaticData.h"
+#include "rules/game/Tutorial.h"
 
 using namespace metro;
 using content::CabControls;
@@ -364,6 +365,18 @@ TEST_F(CabFixture, TutorialRingsTheWidgetsItSpeaksOf) {
     runtime.Step();
     EXPECT_FALSE(mc->pause) << "the last tap starts the ride";
     EXPECT_TRUE(mc->stop_on_station) << "its first frame counts the stop at the start";
+    EXPECT_EQ(lit(), "");
+
+    // The rings rest with the panel hidden and light up again the frame it comes back.
+    runtime.Steps(3);
+    Tutorial& tutorial = *panel.gameObject().GetComponent<Tutorial>();
+    tutorial.lvl = 0;
+    tutorial.part = 1;
+    panel.gameObject().SetActive(true);
+    runtime.Step();
+    EXPECT_EQ(lit(), "Lights Horn");
+    panel.gameObject().SetActive(false);
+    runtime.Step();
     EXPECT_EQ(lit(), "");
 }
 
