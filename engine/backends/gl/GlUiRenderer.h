@@ -37,10 +37,13 @@ namespace eng::gl {
 // only smaller ones blend between the smaller copies (mipmaps), which costs twice as much.
 // A sprite's upright rectangles are cut along its picture's coverage (SpriteCells): the
 // parts that sampling finds wholly transparent are left out, the wholly opaque ones draw
-// without blending. Sprites sampled shrunk or stretched that stay the same from frame to
-// frame are drawn from layers holding their sampled pixels (SpriteBakes), one texel read a
-// pixel. Batches drawn the same way are drawn together where the batches between them
-// leave their pixels alone.
+// without blending. Each part samples the cheapest way that reads the same texels: parts
+// whose sampling reads one colour throughout without filtering, and of a sprite that takes
+// its mipmaps, magnified parts bilinearly from the full-size picture and parts shrunk by a
+// power of two bilinearly from that one smaller copy. Sprites sampled shrunk or stretched
+// that stay the same from frame to frame are drawn from layers holding their sampled pixels
+// (SpriteBakes), one texel read a pixel. Batches drawn the same way are drawn together where the
+// batches between them leave their pixels alone.
 //
 // A frame is built first (Prepare), so that before the scene is drawn the fully opaque
 // triangles (solid shapes and the opaque parts of sprites, at full alpha) can mark where
