@@ -118,6 +118,7 @@ GlUiRenderer::~GlUiRenderer() {
     ReleaseLayers();
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
     if (linearSampler_) glDeleteSamplers(1, &linearSampler_);
+    if (levelSampler_) glDeleteSamplers(1, &levelSampler_);
 }
 
 bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std::string& error) {
@@ -139,6 +140,11 @@ bool GlUiRenderer::Initialize(GlslDialect dialect, const Settings& settings, std
     glSamplerParameteri(linearSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(linearSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenSamplers(1, &levelSampler_);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(levelSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     Font& regular = fonts_[0];
     regular.tried = true;
@@ -336,9 +342,16 @@ void GlUiRenderer::ReleaseLayers() {
 }
 
 GLuint GlUiRenderer::Sampler(Filter filter) const {
-    return filter == Filter::Nearest  ? nearestSampler_
-           : filter == Filter::Linear ? linearSampler_
-                                      : 0;
+    switch (filter) {
+        case Filter::Nearest:
+            return nearestSampler_;
+        case Filter::Linear:
+            return linearSampler_;
+        case Filter::Level:
+            return levelSampler_;
+        default:
+            return 0;
+    }
 }
 
 void GlUiRenderer::UseProgram(int width, int height) {
@@ -682,6 +695,7 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
         // one, the full-size picture alone.
         const int reach =
             filter == Filter::Own ? SpriteCells::MipmapReach(TexelsPerPixel(mesh, t, t + 6)) : 0;
+        const Filter rectangleFilter = filter == Filter::Own ? MipmapFilter(a, c) : filter;
         cells_.Split(coverage, int(texH), reach, a.uv.x, a.uv.y, c.uv.x, c.uv.y, cellScratch_);
         for (const SpriteCells::Cell& cell : cellScratch_) {
             if (cell.kind == AlphaCoverage::Kind::Clear) continue;  // changes no pixel
@@ -694,7 +708,8 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
                             cell.u1,
                             cell.v1,
                             a.color,
-                            cell.flat};
+                            cell.flat ? Filter::Nearest : rectangleFilter};
+
             const bool opaque = cell.kind == AlphaCoverage::Kind::Opaque && opaqueColor;
             (opaque ? opaqueParts_ : mixedParts_).push_back(part);
         }
@@ -703,8 +718,8 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
     // The parts do not overlap: the opaque ones first, unblended, then the rest over them,
     // then any other triangles.
     if (filter == Filter::Nearest || !AddBaked(mesh, texture, texW, texH, filter, picture)) {
-        AddParts(opaqueParts_, texture, texW, texH, filter, false);
-        AddParts(mixedParts_, texture, texW, texH, filter, true);
+        AddParts(opaqueParts_, texture, texW, texH, false);
+        AddParts(mixedParts_, texture, texW, texH, true);
     }
     if (otherTriangles_.empty()) return;
     Use(texture, filter, true);
@@ -714,14 +729,31 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
     for (std::uint16_t i : otherTriangles_) indices_.push_back(base + i);
 }
 
+GlUiRenderer::Filter GlUiRenderer::MipmapFilter(const UiMesh::Vertex& a, const UiMesh::Vertex& c) {
+    // Texels a pixel step crosses along each axis, and the level of detail mipmapping takes
+    // from the longer step.
+    const double across = std::fabs((double(c.uv.x) - double(a.uv.x)) /
+                                    (double(c.position.x) - double(a.position.x)));
+    const double down = std::fabs((double(c.uv.y) - double(a.uv.y)) /
+                                  (double(c.position.y) - double(a.position.y)));
+    const double texelsPerPixel = std::max(across, down);
+    // Magnified: the full-size picture alone, bilinearly.
+    if (texelsPerPixel <= 1.0) return Filter::Linear;
+    // Shrunk by a power of two: the level of detail is a whole number, so no blend between
+    // two levels happens; bilinear sampling of that one level gives the same.
+    const double level = std::round(std::log2(texelsPerPixel));
+    if (level <= 16 && texelsPerPixel == std::ldexp(1.0, int(level))) return Filter::Level;
+    return Filter::Own;
+}
+
 void GlUiRenderer::AddParts(const std::vector<Part>& parts, GLuint texture, float texW, float texH,
-                            Filter filter, bool blend) {
-    // Parts of one colour throughout read the same colour unfiltered, for far less work.
-    for (const bool flat : {true, false}) {
+                            bool blend) {
+    // Parts drawn the same way together (the parts of a sprite do not overlap).
+    for (const Filter filter : {Filter::Nearest, Filter::Linear, Filter::Level, Filter::Own}) {
         bool any = false;
         for (const Part& p : parts) {
-            if (p.flat != flat) continue;
-            if (!any) Use(texture, flat ? Filter::Nearest : filter, blend);
+            if (p.filter != filter) continue;
+            if (!any) Use(texture, filter, blend);
             any = true;
             AddRectangle(p, texW, texH, !blend);
         }
@@ -781,7 +813,8 @@ bool GlUiRenderer::AddBaked(const UiMesh& mesh, GLuint texture, float texW, floa
     // From the layer: each pixel reads back its own texel, at full colour.
     const float w = float(preparedWidth_), h = float(preparedHeight_);
     const auto fromLayer = [&](const Part& p) {
-        return Part{p.x0, p.y0, p.x1, p.y1, p.x0, h - p.y0, p.x1, h - p.y1, Color::white()};
+        return Part{p.x0, p.y0, p.x1, p.y1, p.x0, h - p.y0, p.x1, h - p.y1, Color::white(),
+                    Filter::Nearest};
     };
     if (!opaqueParts_.empty()) {
         Use(layerTexture, Filter::Nearest, false);

@@ -37,10 +37,13 @@ namespace eng::gl {
 // only smaller ones blend between the smaller copies (mipmaps), which costs twice as much.
 // A sprite's upright rectangles are cut along its picture's coverage (SpriteCells): the
 // parts that sampling finds wholly transparent are left out, the wholly opaque ones draw
-// without blending. Sprites sampled shrunk or stretched that stay the same from frame to
-// frame are drawn from layers holding their sampled pixels (SpriteBakes), one texel read a
-// pixel. Batches drawn the same way are drawn together where the batches between them
-// leave their pixels alone.
+// without blending. Each part samples the cheapest way that reads the same texels: parts
+// whose sampling reads one colour throughout without filtering, and of a sprite that takes
+// its mipmaps, magnified parts bilinearly from the full-size picture and parts shrunk by a
+// power of two bilinearly from that one smaller copy. Sprites sampled shrunk or stretched
+// that stay the same from frame to frame are drawn from layers holding their sampled pixels
+// (SpriteBakes), one texel read a pixel. Batches drawn the same way are drawn together where the
+// batches between them leave their pixels alone.
 //
 // A frame is built first (Prepare), so that before the scene is drawn the fully opaque
 // triangles (solid shapes and the opaque parts of sprites, at full alpha) can mark where
@@ -127,6 +130,7 @@ private:
         Own,      // the texture's own filtering (trilinear for pictures)
         Linear,   // bilinear from the full-size picture
         Nearest,  // texels on pixels: no filtering
+        Level,    // bilinear from the one smaller copy (mipmap) the level of detail names
     };
     // Triangles drawn with one texture, sampling and blending.
     struct Batch {
@@ -146,7 +150,9 @@ private:
     struct Part {
         float x0, y0, x1, y1, u0, v0, u1, v1;
         Color color;
-        bool flat = false;  // shows texels of one colour: any sampling reads the same
+        // How it samples: unfiltered where it shows texels of one colour (any sampling reads
+        // the same), and otherwise the cheapest way that reads what the sprite's own does.
+        Filter filter;
     };
 
     static Vertex ToVertex(Vector2 position, Vector2 uv, const Color& color, float texW,
@@ -165,7 +171,11 @@ private:
     void AddRectangle(const Part& part, float texW, float texH, bool occluder);
     // Parts of one sprite, with or without blending (opaque ones hide the scene).
     void AddParts(const std::vector<Part>& parts, GLuint texture, float texW, float texH,
-                  Filter filter, bool blend);
+                  bool blend);
+    // How an upright rectangle from corner a to the opposite corner c of a sprite sampled
+    // with mipmaps can be drawn for the same pixels: bilinearly from the full-size picture
+    // when magnified, from one smaller copy when shrunk by a power of two, else as it is.
+    static Filter MipmapFilter(const UiMesh::Vertex& a, const UiMesh::Vertex& c);
     void PushCorners(const Part& part, float texW, float texH);
     // Draws the sprite whose parts AddCells found from the layer of baked sprites, baking it
     // there first when it is new; false when it is not (to be) baked.
@@ -226,7 +236,7 @@ private:
     int preparedWidth_ = 0, preparedHeight_ = 0;
     bool prepared_ = false;
     Batch open_;  // the batch being added to
-    GLuint nearestSampler_ = 0, linearSampler_ = 0;
+    GLuint nearestSampler_ = 0, linearSampler_ = 0, levelSampler_ = 0;
     bool shortcuts_ = true;
     bool baking_ = false;
     SpriteBakes bakes_;
