@@ -68,8 +68,10 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::SetPitch(float pitch) {
-    pitch_ = pitch < 0.0f ? 0.0f : (pitch > 3.0f ? 3.0f : pitch);
-    if (!(pitch_ == pitch_)) pitch_ = 1.0f;  // NaN
+    float clamped = pitch < 0.0f ? 0.0f : (pitch > 3.0f ? 3.0f : pitch);
+    if (!(clamped == clamped)) clamped = 1.0f;  // NaN
+    if (SameBits(clamped, pitch_)) return;      // the voice has it already
+    pitch_ = clamped;
     if (AudioVoice v = Voice()) AudioBackend::Current().SetPitch(v, pitch_);
 }
 

@@ -189,6 +189,7 @@ TEST_F(Audio, SettingsReachTheBackendClamped) {
 class VolumeCountingBackend final : public AudioBackend {
 public:
     int volumePushes = 0;
+    int pitchPushes = 0;
     NullAudioBackend inner;
 
     AudioVoice CreateVoice() override { return inner.CreateVoice(); }
@@ -201,7 +202,10 @@ public:
         ++volumePushes;
         inner.SetVolume(v, volume);
     }
-    void SetPitch(AudioVoice v, float pitch) override { inner.SetPitch(v, pitch); }
+    void SetPitch(AudioVoice v, float pitch) override {
+        ++pitchPushes;
+        inner.SetPitch(v, pitch);
+    }
     void Play(AudioVoice v) override { inner.Play(v); }
     void Stop(AudioVoice v) override { inner.Stop(v); }
     void Pause(AudioVoice v) override { inner.Pause(v); }
@@ -263,6 +267,18 @@ TEST_F(Audio, OnlyVolumeChangesArePushed) {
     ASSERT_NE(second->inner.Find(s.voice()), nullptr);
     EXPECT_EQ(second->inner.Find(s.voice())->volume, 0.0f);
     EXPECT_EQ(second->volumePushes, 1) << "the new voice is told its volume";
+
+    // The pitch likewise: the same pitch again is not pushed, a new one (clamped) is.
+    const int pitches = second->pitchPushes;
+    s.SetPitch(1.0f);
+    EXPECT_EQ(second->pitchPushes, pitches);
+    s.SetPitch(9.0f);
+    EXPECT_EQ(second->inner.Find(s.voice())->pitch, 3.0f);
+    s.SetPitch(3.0f);
+    EXPECT_EQ(second->pitchPushes, pitches + 1) << "3 is what 9 was clamped to";
+    s.SetPitch(0.5f);
+    EXPECT_EQ(second->inner.Find(s.voice())->pitch, 0.5f);
+    EXPECT_EQ(second->pitchPushes, pitches + 2);
 }
 
 TEST_F(Audio, RunsOnRealTimeWhateverTheTimeScale) {
