@@ -730,12 +730,15 @@ void GlUiRenderer::AddCells(const UiMesh& mesh, GLuint texture, float texW, floa
 }
 
 GlUiRenderer::Filter GlUiRenderer::MipmapFilter(const UiMesh::Vertex& a, const UiMesh::Vertex& c) {
+    // A part with no width or height on screen covers no pixel: it keeps the sprite's own
+    // sampling (and no step below divides by zero).
+    const double wide = double(c.position.x) - double(a.position.x);
+    const double high = double(c.position.y) - double(a.position.y);
+    if (wide == 0.0 || high == 0.0) return Filter::Own;
     // Texels a pixel step crosses along each axis, and the level of detail mipmapping takes
     // from the longer step.
-    const double across = std::fabs((double(c.uv.x) - double(a.uv.x)) /
-                                    (double(c.position.x) - double(a.position.x)));
-    const double down = std::fabs((double(c.uv.y) - double(a.uv.y)) /
-                                  (double(c.position.y) - double(a.position.y)));
+    const double across = std::fabs((double(c.uv.x) - double(a.uv.x)) / wide);
+    const double down = std::fabs((double(c.uv.y) - double(a.uv.y)) / high);
     const double texelsPerPixel = std::max(across, down);
     // Magnified: the full-size picture alone, bilinearly.
     if (texelsPerPixel <= 1.0) return Filter::Linear;
@@ -813,8 +816,8 @@ bool GlUiRenderer::AddBaked(const UiMesh& mesh, GLuint texture, float texW, floa
     // From the layer: each pixel reads back its own texel, at full colour.
     const float w = float(preparedWidth_), h = float(preparedHeight_);
     const auto fromLayer = [&](const Part& p) {
-        return Part{p.x0, p.y0, p.x1, p.y1, p.x0, h - p.y0, p.x1, h - p.y1, Color::white(),
-                    Filter::Nearest};
+        return Part{p.x0,     p.y0, p.x1,     p.y1,           p.x0,
+                    h - p.y0, p.x1, h - p.y1, Color::white(), Filter::Nearest};
     };
     if (!opaqueParts_.empty()) {
         Use(layerTexture, Filter::Nearest, false);
